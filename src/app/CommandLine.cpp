@@ -1,0 +1,146 @@
+#include "app/CommandLine.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+
+namespace yr::app {
+
+namespace {
+
+bool parseLong(const std::string& s, long& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    long v = std::strtol(s.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0') return false;
+    out = v;
+    return true;
+}
+
+bool parseDouble(const std::string& s, double& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    double v = std::strtod(s.c_str(), &end);
+    if (errno != 0 || *end != '\0' || !std::isfinite(v)) return false;
+    out = v;
+    return true;
+}
+
+struct Flag {
+    const char* name;
+    bool takesValue;
+    // Returns an error text, empty on success.
+    std::function<std::string(Options&, const std::string&)> apply;
+};
+
+const std::vector<Flag>& flags() {
+    static const std::vector<Flag> table = {
+        {"--help", false, [](Options& o, const std::string&) { o.help = true; return std::string(); }},
+        {"-h", false, [](Options& o, const std::string&) { o.help = true; return std::string(); }},
+        {"--version", false, [](Options& o, const std::string&) { o.version = true; return std::string(); }},
+        {"--headless", false, [](Options& o, const std::string&) { o.headless = true; return std::string(); }},
+        {"--frames", true,
+         [](Options& o, const std::string& v) {
+             long n;
+             if (!parseLong(v, n) || n < 0) return std::string("--frames needs a whole number of frames, 0 or more");
+             o.frames = n;
+             return std::string();
+         }},
+        {"--seconds", true,
+         [](Options& o, const std::string& v) {
+             double s;
+             if (!parseDouble(v, s) || s < 0) return std::string("--seconds needs a number of seconds, 0 or more");
+             o.seconds = s;
+             return std::string();
+         }},
+        {"--dt", true,
+         [](Options& o, const std::string& v) {
+             double s;
+             if (!parseDouble(v, s) || s <= 0 || s > 1)
+                 return std::string("--dt needs a frame time in seconds, above 0 and at most 1");
+             o.dt = float(s);
+             return std::string();
+         }},
+        {"--seed", true,
+         [](Options& o, const std::string& v) {
+             long n;
+             if (!parseLong(v, n) || n < 0) return std::string("--seed needs a whole number, 0 or more");
+             o.seed = uint64_t(n);
+             return std::string();
+         }},
+        {"--data-dir", true,
+         [](Options& o, const std::string& v) {
+             if (v.empty()) return std::string("--data-dir needs a folder");
+             o.dataDir = v;
+             return std::string();
+         }},
+        {"--scene", true,
+         [](Options& o, const std::string& v) {
+             if (v.empty()) return std::string("--scene needs a scene name");
+             o.scene = v;
+             return std::string();
+         }},
+    };
+    return table;
+}
+
+}  // namespace
+
+ParseResult parseCommandLine(const std::vector<std::string>& args) {
+    ParseResult r;
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string arg = args[i];
+        std::string value;
+        bool inlineValue = false;
+        if (auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+            inlineValue = true;
+        }
+        const Flag* flag = nullptr;
+        for (auto& f : flags())
+            if (arg == f.name) flag = &f;
+        if (!flag) {
+            r.error = "unknown option '" + args[i] + "'";
+            return r;
+        }
+        if (flag->takesValue && !inlineValue) {
+            if (i + 1 >= args.size()) {
+                r.error = std::string(flag->name) + " needs a value";
+                return r;
+            }
+            value = args[++i];
+        } else if (!flag->takesValue && inlineValue) {
+            r.error = std::string(flag->name) + " takes no value";
+            return r;
+        }
+        if (std::string e = flag->apply(r.options, value); !e.empty()) {
+            r.error = e + " (got '" + value + "')";
+            return r;
+        }
+    }
+    if (r.options.frames && r.options.seconds) r.error = "give either --frames or --seconds, not both";
+    return r;
+}
+
+std::string usageText() {
+    return "Usage: yarnrace [OPTIONS]\n"
+           "\n"
+           "Roll a ball of yarn to draw a race track, then race it against four cats.\n"
+           "\n"
+           "Options:\n"
+           "  --help               show this text and exit\n"
+           "  --version            show the version and exit\n"
+           "  --headless           run without a window, with a fixed frame time\n"
+           "  --frames N           stop after N frames\n"
+           "  --seconds S          stop after S seconds of game time\n"
+           "  --dt SECONDS         frame time of headless frames (default 1/72)\n"
+           "  --seed N             seed of the random source (default 1)\n"
+           "  --data-dir DIR       folder for saves (default $XDG_DATA_HOME/yarnrace)\n"
+           "  --scene NAME         start in this scene\n";
+}
+
+}  // namespace yr::app

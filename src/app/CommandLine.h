@@ -1,0 +1,29 @@
+#pragma once
+// The yarnrace command line.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace yr::app {
+
+struct Options {
+    bool help = false;
+    bool version = false;
+    bool headless = false;
+    std::optional<long> frames;
+    std::optional<double> seconds;
+    float dt = 1.0f / 72.0f;
+    uint64_t seed = 1;
+    std::optional<std::string> dataDir;
+    std::optional<std::string> scene;
+};
+
+struct ParseResult {
+    Options options;
+    std::string error;  // empty when the line was understood
+};
+
+ParseResult parseCommandLine(const std::vector<std::string>& args);
+std::string usageText();
+
+}  // namespace yr::app

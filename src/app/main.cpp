@@ -1,0 +1,46 @@
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/DemoScene.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/storage/AppData.h"
+
+int main(int argc, char** argv) {
+    using namespace yr;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    app::ParseResult parsed = app::parseCommandLine(args);
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "yarnrace: %s\nTry 'yarnrace --help'.\n", parsed.error.c_str());
+        return 2;
+    }
+    const app::Options& opt = parsed.options;
+    if (opt.help) {
+        std::fputs(app::usageText().c_str(), stdout);
+        return 0;
+    }
+    if (opt.version) {
+        std::printf("yarnrace %s\n", YARNRACE_VERSION);
+        return 0;
+    }
+
+    std::string dataDir = storage::resolveDataDir(opt.dataDir);
+    if (!storage::ensureDirectory(dataDir)) return 1;
+
+    Engine engine(EngineConfig{opt.seed, dataDir});
+    app::registerDemoScene(engine);
+    std::string sceneName = opt.scene.value_or(app::kDemoSceneName);
+    engine.scenes().setBuildOrder({app::kDemoSceneName});
+    if (!engine.scenes().loadScene(sceneName)) return 1;
+
+    long frames = opt.frames.value_or(opt.seconds ? long(*opt.seconds / opt.dt + 0.5) : 720);
+    auto start = std::chrono::steady_clock::now();
+    for (long i = 0; i < frames; ++i) engine.step(opt.dt);
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("yarnrace: ran scene %s for %ld frames, %.3f s of game time, in %.3f s of wall time\n",
+                engine.scenes().activeScene().name.c_str(), frames, engine.time().time(), wall);
+    return 0;
+}

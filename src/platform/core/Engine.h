@@ -1,0 +1,191 @@
+#pragma once
+// The engine: owns the objects, the clock, the scheduler, the scenes and the
+// systems (physics, rendering, audio, input) that plug into the frame.
+//
+// One frame, Engine::step(frameTime), always runs in this order:
+//   1. a pending scene change (every object not marked to survive is destroyed,
+//      the new scene is built, time since level load restarts at 0);
+//   2. the clock advances by the frame time (clamped to 1/3 s), scaled by the
+//      time scale;
+//   3. systems' beginFrame (input snapshot, file loads completing, VR poses);
+//   4. started hooks of components that have not started yet;
+//   5. fixed steps, as many as the scaled time allows, each: fixed hooks of
+//      every component, then each system's physicsStep (the physics world
+//      steps and delivers its trigger and collision events);
+//   6. frame hooks;
+//   7. routines and delayed calls that are due;
+//   8. after-frame hooks;
+//   9. systems' render;
+//  10. destruction of everything destroyed this frame;
+//  11. systems' endFrame.
+// Time scale 0 runs no fixed steps and stops scaled time and the waits on it.
+// The loop never reads the wall clock: the caller passes the frame time.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Scheduler.h"
+#include "platform/core/Time.h"
+#include "platform/math/Random.h"
+
+namespace yr {
+
+class PreferenceStore;
+class FileLoader;
+
+// A part of the platform that takes part in every frame.
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    // Lower runs first within each hook.
+    virtual int order() const { return 0; }
+    virtual void beginFrame(Engine&) {}
+    virtual void physicsStep(Engine&, float /*fixedDeltaTime*/) {}
+    virtual void render(Engine&) {}
+    virtual void endFrame(Engine&) {}
+    // After a new scene has been built.
+    virtual void sceneLoaded(Engine&) {}
+};
+
+struct EngineConfig {
+    uint64_t seed = 1;
+    // The app data folder. Empty: a fresh temporary folder, removed with the
+    // engine, and a preference store in memory (what tests want).
+    std::string dataDir;
+};
+
+class Engine {
+public:
+    explicit Engine(EngineConfig config = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine most recently created and still alive.
+    static Engine* current();
+
+    void step(float frameTime);
+
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    Random& random() { return random_; }
+    SceneManager& scenes() { return scenes_; }
+    Scheduler& scheduler() { return scheduler_; }
+    PreferenceStore& prefs();
+    FileLoader& files();
+    const std::string& dataDir() const { return dataDir_; }
+
+    // --- Objects -------------------------------------------------------------
+    GameObject& createObject(std::string name, Transform* parent = nullptr);
+    // Deep copy of a tree. Handles in reflected fields that point inside the
+    // tree are remapped to the copy; handles pointing outside are kept.
+    // Without a position the copy keeps the template's pose (world pose when
+    // top-level, local pose under `parent`).
+    GameObject& instantiate(const GameObject& tmpl, Transform* parent = nullptr);
+    GameObject& instantiate(const GameObject& tmpl, Vector3 position, Quaternion rotation,
+                            Transform* parent = nullptr);
+    void destroy(GameObject& obj);
+    void destroy(Component& component);
+
+    // First active object with the name.
+    GameObject* find(std::string_view name) const;
+    GameObject* findWithTag(std::string_view tag) const;
+    std::vector<GameObject*> findObjectsWithTag(std::string_view tag) const;
+    template <class T>
+    T* findObjectOfType() const {
+        for (auto& o : objects_)
+            if (!o->destroyed_ && o->activeInHierarchy_)
+                if (auto* t = o->getComponent<T>(); t && t->enabled()) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> findObjectsOfType() const {
+        std::vector<T*> out;
+        for (auto& o : objects_)
+            if (!o->destroyed_ && o->activeInHierarchy_)
+                for (T* t : o->getComponents<T>()) out.push_back(t);
+        return out;
+    }
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+
+    // Groups construction: hooks of components added inside a build scope run
+    // when the outermost scope closes, so references can be wired first.
+    class BuildScope {
+    public:
+        explicit BuildScope(Engine& e) : e_(e) { ++e_.buildDepth_; }
+        ~BuildScope() { e_.closeBuildScope(); }
+        BuildScope(const BuildScope&) = delete;
+        BuildScope& operator=(const BuildScope&) = delete;
+
+    private:
+        Engine& e_;
+    };
+    bool building() const { return buildDepth_ > 0; }
+
+    // --- Systems -------------------------------------------------------------
+    template <class S>
+    S* system() const {
+        for (auto& s : systems_)
+            if (auto* t = dynamic_cast<S*>(s.get())) return t;
+        return nullptr;
+    }
+    template <class S, class... Args>
+    S& addSystem(Args&&... args) {
+        auto s = std::make_unique<S>(std::forward<Args>(args)...);
+        S& ref = *s;
+        insertSystem(std::move(s));
+        return ref;
+    }
+    template <class S>
+    S& ensureSystem() {
+        if (S* s = system<S>()) return *s;
+        return addSystem<S>();
+    }
+    void insertSystem(std::unique_ptr<EngineSystem> system);
+
+    // Statistics for tests and the overlay.
+    size_t objectCount() const { return objects_.size(); }
+    size_t fixedStepsLastFrame() const { return fixedStepsLastFrame_; }
+
+private:
+    friend class GameObject;
+    friend class Component;
+    friend class SceneManager;
+
+    void componentAdded(Component& c);
+    void activate(Component& c);
+    void deactivate(Component& c);
+    void closeBuildScope();
+    void runStarts();
+    void runFixedStep();
+    void flushDestroyed();
+    void markDestroyed(GameObject& obj);
+    void swapScene();
+    GameObject& cloneTree(const GameObject& src, Transform* parent, std::vector<std::pair<const Object*, Object*>>& map);
+
+    Time time_;
+    Random random_;
+    SceneManager scenes_;
+    Scheduler scheduler_;
+    std::string dataDir_;
+    bool ownsTempDataDir_ = false;
+    std::unique_ptr<PreferenceStore> prefs_;
+    bool prefsInMemory_ = false;
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Component*> frameHooks_, afterFrameHooks_, fixedHooks_, pendingStart_;
+    std::vector<Component*> pendingActivation_;
+    std::vector<GameObject*> dyingObjects_;
+    std::vector<Component*> dyingComponents_;
+    std::vector<std::unique_ptr<EngineSystem>> systems_;
+    int buildDepth_ = 0;
+    size_t fixedStepsLastFrame_ = 0;
+    Engine* previous_ = nullptr;
+};
+
+}  // namespace yr

@@ -1,0 +1,98 @@
+#include "platform/core/GameObject.h"
+
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Tags.h"
+
+namespace yr {
+
+GameObject::GameObject(Engine& engine, std::string name)
+    : engine_(&engine), name_(std::move(name)), transform_(*this) {}
+
+bool GameObject::alive(const Component* c) { return !c->isDestroyed(); }
+
+GameObject::~GameObject() {
+    // Components go first: their destructors may still look at the object.
+    components_.clear();
+}
+
+bool GameObject::setTag(std::string_view tag) {
+    if (!isKnownTag(tag)) {
+        Log::error("unknown tag \"" + std::string(tag) + "\" on object \"" + name_ + "\"");
+        return false;
+    }
+    tag_ = std::string(tag);
+    return true;
+}
+
+void GameObject::setLayer(int layer) {
+    if (layer < 0 || layer >= layers::kCount) {
+        Log::error("layer " + std::to_string(layer) + " out of range on object \"" + name_ + "\"");
+        return;
+    }
+    layer_ = layer;
+}
+
+void GameObject::setActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    Transform* p = transform_.parent();
+    refreshActive(p ? p->gameObject().activeInHierarchy_ : true);
+}
+
+void GameObject::hierarchyChanged() {
+    Transform* p = transform_.parent();
+    refreshActive(p ? p->gameObject().activeInHierarchy_ : true);
+}
+
+void GameObject::refreshActive(bool parentActive) {
+    const bool now = parentActive && activeSelf_;
+    if (now != activeInHierarchy_) {
+        activeInHierarchy_ = now;
+        if (!destroyed_) {
+            // Copy: hooks may add components.
+            std::vector<Component*> comps;
+            for (auto& c : components_) comps.push_back(c.get());
+            for (Component* c : comps) {
+                if (now)
+                    engine_->activate(*c);
+                else
+                    engine_->deactivate(*c);
+            }
+        }
+    }
+    for (Transform* c : std::vector<Transform*>(transform_.children()))
+        c->gameObject().refreshActive(activeInHierarchy_);
+}
+
+void GameObject::markSurvivesSceneLoads() {
+    if (transform_.parent()) {
+        Log::warning("only top-level objects survive scene loads: \"" + name_ + "\" has a parent");
+        return;
+    }
+    survives_ = true;
+}
+
+Component& GameObject::addComponent(std::unique_ptr<Component> component) {
+    Component& c = *component;
+    c.owner_ = this;
+    components_.push_back(std::move(component));
+    engine_->componentAdded(c);
+    return c;
+}
+
+Component* GameObject::getComponent(std::string_view typeName) const {
+    for (auto& c : components_)
+        if (!c->isDestroyed() && c->type().name == typeName) return c.get();
+    return nullptr;
+}
+
+GameObject* GameObject::findChild(std::string_view path) const {
+    Transform* t = transform_.find(path);
+    return t && t != &transform_ ? &t->gameObject() : nullptr;
+}
+
+}  // namespace yr

@@ -1,0 +1,173 @@
+#include "platform/core/Routine.h"
+
+#include <exception>
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scheduler.h"
+#include "platform/core/Time.h"
+
+namespace yr {
+
+std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
+    auto& p = h.promise();
+    if (p.continuation) {
+        if (p.task) p.task->top = p.continuation;
+        return p.continuation;
+    }
+    return std::noop_coroutine();
+}
+
+void Routine::promise_type::unhandled_exception() {
+    // A routine that throws ends; the game goes on.
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        Log::error(std::string("routine failed: ") + e.what());
+    } catch (...) {
+        Log::error("routine failed with an unknown exception");
+    }
+}
+
+std::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept {
+    auto& child = handle_.promise();
+    child.task = parent.promise().task;
+    child.continuation = parent;
+    if (child.task) child.task->top = handle_;
+    return handle_;
+}
+
+void WaitFrames::await_suspend(Routine::Handle h) const noexcept {
+    RoutineTask* t = h.promise().task;
+    if (!t) return;
+    t->wait = RoutineTask::Wait::Frames;
+    t->resumeFrame = t->scheduler->frame() + uint64_t(frames < 1 ? 1 : frames);
+}
+
+void WaitSeconds::await_suspend(Routine::Handle h) const noexcept {
+    RoutineTask* t = h.promise().task;
+    if (!t) return;
+    t->wait = RoutineTask::Wait::Seconds;
+    t->dueTime = t->scheduler->scaledTime() + double(seconds);
+}
+
+void WaitUntil::await_suspend(Routine::Handle h) {
+    RoutineTask* t = h.promise().task;
+    if (!t) return;
+    t->wait = RoutineTask::Wait::Condition;
+    t->condition = std::move(condition);
+}
+
+Scheduler::~Scheduler() {
+    // Frames are destroyed outermost first; nested routines go with them.
+    tasks_.clear();
+}
+
+double Scheduler::scaledTime() const { return time_.timeExact(); }
+
+RoutineId Scheduler::start(Component& owner, Routine routine) {
+    if (!routine.valid() || routine.done()) return 0;
+    auto task = std::make_unique<RoutineTask>();
+    task->id = nextId_++;
+    task->owner = &owner;
+    task->scheduler = this;
+    task->top = routine.handle();
+    routine.handle().promise().task = task.get();
+    task->root = std::move(routine);
+    RoutineTask* raw = task.get();
+    tasks_.push_back(std::move(task));
+    // Runs at once up to its first wait.
+    resume(*raw);
+    if (runDepth_ == 0) sweep();
+    return raw->id;
+}
+
+void Scheduler::resume(RoutineTask& task) {
+    task.wait = RoutineTask::Wait::Ready;
+    task.condition = nullptr;
+    task.running = true;
+    ++runDepth_;
+    task.top.resume();
+    --runDepth_;
+    task.running = false;
+    if (task.root.done()) task.killed = true;
+}
+
+void Scheduler::stop(RoutineId id) {
+    for (auto& t : tasks_)
+        if (t->id == id) t->killed = true;
+    if (runDepth_ == 0) sweep();
+}
+
+void Scheduler::stopAll(const Component& owner) {
+    for (auto& t : tasks_)
+        if (t->owner == &owner) t->killed = true;
+    if (runDepth_ == 0) sweep();
+}
+
+void Scheduler::forget(const Component& owner) {
+    stopAll(owner);
+    cancelInvoke(owner, {});
+}
+
+void Scheduler::sweep() {
+    std::erase_if(tasks_, [](const std::unique_ptr<RoutineTask>& t) { return t->killed && !t->running; });
+    std::erase_if(invokes_, [](const Invoke& i) { return i.cancelled; });
+}
+
+void Scheduler::invoke(Component& owner, std::string name, double dueTime, std::function<void()> fn) {
+    invokes_.push_back(Invoke{&owner, std::move(name), dueTime, std::move(fn)});
+}
+
+void Scheduler::cancelInvoke(const Component& owner, std::string_view name) {
+    for (auto& i : invokes_)
+        if (i.owner == &owner && (name.empty() || i.name == name)) i.cancelled = true;
+    if (runDepth_ == 0) sweep();
+}
+
+bool Scheduler::isInvoking(const Component& owner, std::string_view name) const {
+    for (auto& i : invokes_)
+        if (!i.cancelled && i.owner == &owner && (name.empty() || i.name == name)) return true;
+    return false;
+}
+
+size_t Scheduler::routineCount() const {
+    size_t n = 0;
+    for (auto& t : tasks_)
+        if (!t->killed) ++n;
+    return n;
+}
+
+void Scheduler::runDue(uint64_t frame) {
+    frame_ = frame;
+    const double now = scaledTime() + kTimeTolerance;
+    ++runDepth_;
+    // Routines started during this pass run their first step at once and
+    // are not resumed again until a later frame.
+    const size_t count = tasks_.size();
+    for (size_t i = 0; i < count; ++i) {
+        RoutineTask& t = *tasks_[i];
+        if (t.killed || t.running) continue;
+        bool due = false;
+        switch (t.wait) {
+            case RoutineTask::Wait::Ready: due = true; break;
+            case RoutineTask::Wait::Frames: due = frame >= t.resumeFrame; break;
+            case RoutineTask::Wait::Seconds: due = now >= t.dueTime; break;
+            case RoutineTask::Wait::Condition: due = !t.condition || t.condition(); break;
+        }
+        if (due) resume(t);
+    }
+    // Delayed calls in the order they fall due; ones added now wait for a later frame.
+    const size_t invokeCount = invokes_.size();
+    for (size_t i = 0; i < invokeCount; ++i) {
+        if (invokes_[i].cancelled || invokes_[i].due > now) continue;
+        invokes_[i].cancelled = true;
+        auto fn = std::move(invokes_[i].fn);
+        fn();
+    }
+    --runDepth_;
+    sweep();
+}
+
+}  // namespace yr

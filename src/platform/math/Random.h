@@ -1,0 +1,26 @@
+#pragma once
+// The engine's one seedable random source (xoshiro128**). The same seed gives
+// the same sequence on every machine.
+#include <cstdint>
+
+namespace yr {
+
+class Random {
+public:
+    explicit Random(uint64_t seed = 1) { setSeed(seed); }
+
+    void setSeed(uint64_t seed);
+    uint32_t nextU32();
+
+    // Uniform integer in [min, max); max itself is never drawn. max <= min gives min.
+    int range(int min, int max);
+    // Uniform float in [min, max]; both ends can be drawn.
+    float range(float min, float max);
+    // Uniform float in [0, 1].
+    float value();
+
+private:
+    uint32_t s_[4];
+};
+
+}  // namespace yr

@@ -1,0 +1,57 @@
+#pragma once
+// The key-value preference store: typed int, float and string values, kept in
+// an SQLite file in the app data folder. Every write is committed durably at
+// once. An absent key reads as 0, 0.0 or "", and so does a key read with
+// another type than it was written with. A store file that is corrupt or
+// unreadable is moved aside and a fresh store is started.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <variant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace yr {
+
+class PreferenceStore {
+public:
+    static std::unique_ptr<PreferenceStore> open(const std::string& path);
+    static std::unique_ptr<PreferenceStore> openInMemory();
+    ~PreferenceStore();
+    PreferenceStore(const PreferenceStore&) = delete;
+    PreferenceStore& operator=(const PreferenceStore&) = delete;
+
+    int getInt(std::string_view key, int absent = 0) const;
+    float getFloat(std::string_view key, float absent = 0.0f) const;
+    std::string getString(std::string_view key, std::string_view absent = {}) const;
+    bool hasKey(std::string_view key) const;
+
+    void setInt(std::string_view key, int value);
+    void setFloat(std::string_view key, float value);
+    void setString(std::string_view key, std::string_view value);
+    void deleteKey(std::string_view key);
+    void deleteAll();
+
+    const std::string& path() const { return path_; }
+    // Whether the last write reached the file (a full disk, say, makes it fail;
+    // the value is still kept for this session).
+    bool lastWriteOk() const { return lastWriteOk_; }
+
+private:
+    using Value = std::variant<int, float, std::string>;
+    PreferenceStore() = default;
+    bool openFile(const std::string& path, std::string& error);
+    void close();
+    void write(std::string_view key, const Value& value);
+
+    std::string path_;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* remove_ = nullptr;
+    std::unordered_map<std::string, Value> cache_;
+    bool lastWriteOk_ = true;
+};
+
+}  // namespace yr

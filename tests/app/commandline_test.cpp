@@ -1,0 +1,36 @@
+#include <gtest/gtest.h>
+
+#include "app/CommandLine.h"
+
+using yr::app::parseCommandLine;
+
+TEST(CommandLine, ParsesOptionsAndRejectsBadOnes) {
+    auto r = parseCommandLine({"--headless", "--frames", "100", "--dt=0.02", "--seed", "9", "--scene", "NewMenu",
+                               "--data-dir", "/tmp/x"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_TRUE(r.options.headless);
+    EXPECT_EQ(r.options.frames, 100);
+    EXPECT_FLOAT_EQ(r.options.dt, 0.02f);
+    EXPECT_EQ(r.options.seed, 9u);
+    EXPECT_EQ(r.options.scene, "NewMenu");
+    EXPECT_EQ(r.options.dataDir, "/tmp/x");
+
+    struct Bad {
+        std::vector<std::string> args;
+        const char* mentions;
+    } bad[] = {
+        {{"--frames"}, "--frames needs a value"},
+        {{"--frames", "ten"}, "whole number"},
+        {{"--frames", "-3"}, "whole number"},
+        {{"--dt", "0"}, "--dt"},
+        {{"--dt", "nan"}, "--dt"},
+        {{"--seconds", "1e999"}, "--seconds"},
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"--headless=yes"}, "takes no value"},
+        {{"--frames", "1", "--seconds", "1"}, "either"},
+    };
+    for (auto& b : bad) {
+        auto res = parseCommandLine(b.args);
+        EXPECT_NE(res.error.find(b.mentions), std::string::npos) << res.error;
+    }
+}
