@@ -5,6 +5,7 @@
 
 #include "app/CommandLine.h"
 #include "app/DemoScene.h"
+#include "app/Platform.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/storage/AppData.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
     if (!storage::ensureDirectory(dataDir)) return 1;
 
     Engine engine(EngineConfig{opt.seed, dataDir});
+    app::installPlatform(engine, app::PlatformOptions{opt.headless});
     app::registerDemoScene(engine);
     std::string sceneName = opt.scene.value_or(app::kDemoSceneName);
     engine.scenes().setBuildOrder({app::kDemoSceneName});

@@ -26,10 +26,12 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/AssetLibrary.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Scheduler.h"
+#include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/math/Random.h"
 
@@ -79,6 +81,11 @@ public:
     PreferenceStore& prefs();
     FileLoader& files();
     const std::string& dataDir() const { return dataDir_; }
+    AssetLibrary& assets() { return assets_; }
+    Screen& screen() { return screen_; }
+    // Set when the player (or the window) asks the program to end.
+    bool quitRequested() const { return quitRequested_; }
+    void requestQuit() { quitRequested_ = true; }
 
     // --- Objects -------------------------------------------------------------
     GameObject& createObject(std::string name, Transform* parent = nullptr);
@@ -174,6 +181,9 @@ private:
     Scheduler scheduler_;
     std::string dataDir_;
     bool ownsTempDataDir_ = false;
+    AssetLibrary assets_;
+    Screen screen_;
+    bool quitRequested_ = false;
     std::unique_ptr<PreferenceStore> prefs_;
     bool prefsInMemory_ = false;
 

@@ -1,0 +1,13 @@
+#include "app/Platform.h"
+
+#include "app/Registration.h"
+#include "platform/sdl/SdlEvents.h"
+
+namespace yr::app {
+
+void installPlatform(Engine& engine, const PlatformOptions& /*options*/) {
+    registerComponents();
+    engine.ensureSystem<SdlEvents>();
+}
+
+}  // namespace yr::app
