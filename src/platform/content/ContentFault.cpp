@@ -43,8 +43,9 @@ size_t distance(std::string_view a, std::string_view b) {
 }  // namespace
 
 std::string didYouMean(std::string_view name, const std::vector<std::string_view>& candidates) {
-    // Allow about one slip in three letters, at least one.
-    const size_t limit = std::max<size_t>(1, name.size() / 3);
+    // About one slip in three letters; a name of one or two letters only
+    // matches when it differs in case.
+    const size_t limit = name.size() / 3;
     std::string_view best;
     size_t bestDistance = limit + 1;
     for (auto c : candidates) {

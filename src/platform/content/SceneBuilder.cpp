@@ -701,7 +701,7 @@ void SceneBuilder::applyOverrides(GameObject& root, const Json& j, const Loc& lo
             }
             PathMatch m = matchPath(path, &root, &root, prefab);
             if (!m.error.empty()) {
-                fault(scope, here, m.error);
+                fault(scope, here, inQuotes(path) + " " + m.error);
                 continue;
             }
             if (m.objects.size() != 1) {
@@ -770,20 +770,25 @@ bool SceneBuilder::ensureTemplate(const std::string& name, const Loc& loc, const
 
 // --- Resolving ---------------------------------------------------------------
 
-std::string SceneBuilder::pathOf(const GameObject& o) const {
+std::string SceneBuilder::placeOf(const GameObject& o, const Scope& scope) const {
+    // Inside a prefab, the place below the instance's root: the same text for
+    // every instance, so a fault of the prefab is listed once. In a scene, the
+    // path from the scene root.
+    const GameObject* stop = scope.root ? scope.root : holder_;
     std::string path;
-    for (const GameObject* g = &o; g && g != holder_;) {
+    for (const GameObject* g = &o; g && g != stop;) {
         path = "/" + g->name() + path;
-        Transform* p = g->transform().parent();
-        g = p ? &p->gameObject() : nullptr;
+        const Transform* parent = g->transform().parent();
+        g = parent ? &parent->gameObject() : nullptr;
     }
-    return path;
+    if (!scope.root) return inQuotes(path);
+    if (path.empty()) return "the root of prefab " + inQuotes(scope.prefab);
+    return inQuotes(path.substr(1)) + " in prefab " + inQuotes(scope.prefab);
 }
 
 SceneBuilder::PathMatch SceneBuilder::matchPath(std::string_view path, GameObject* from, GameObject* boundary,
                                                 std::string_view boundaryName) const {
     PathMatch m;
-    const std::string full = inQuotes(path);
     // nullptr stands for the scene root, whose children are the top-level objects.
     std::vector<GameObject*> frontier;
     if (path.starts_with('/')) {
@@ -800,18 +805,18 @@ SceneBuilder::PathMatch SceneBuilder::matchPath(std::string_view path, GameObjec
         size_t slash = path.find('/');
         std::string_view step = path.substr(0, slash);
         if (step.empty()) {
-            m.error = full + " has an empty step";
+            m.error = "has an empty step";
             return m;
         }
         if (step == "..") {
             std::vector<GameObject*> up;
             for (GameObject* o : frontier) {
                 if (!o) {
-                    m.error = full + " goes above the scene root";
+                    m.error = "goes above the scene root";
                     return m;
                 }
                 if (o == boundary) {
-                    m.error = full + " leaves prefab " + inQuotes(boundaryName);
+                    m.error = "leaves prefab " + inQuotes(boundaryName);
                     return m;
                 }
                 Transform* p = o->transform().parent();
@@ -848,7 +853,7 @@ SceneBuilder::PathMatch SceneBuilder::matchPath(std::string_view path, GameObjec
         path.remove_prefix(slash + 1);
     }
     if (std::find(frontier.begin(), frontier.end(), nullptr) != frontier.end()) {
-        m.error = full + " names the scene root, which is not an object";
+        m.error = "names the scene root, which is not an object";
         return m;
     }
     m.objects = std::move(frontier);
@@ -880,9 +885,9 @@ Object* SceneBuilder::resolveRef(const PendingRef& p) {
         absolute = path.starts_with('/');
         PathMatch m = matchPath(path, from, p.scope->root, p.scope->prefab);
         if (m.unchecked) return nullptr;
-        const std::string fromText = absolute ? "" : " from " + inQuotes(pathOf(*from));
+        const std::string fromText = absolute ? "" : " from " + placeOf(*from, *p.scope);
         if (!m.error.empty()) {
-            refFault(m.error + fromText, absolute);
+            refFault(inQuotes(path) + fromText + " " + m.error, absolute);
             return nullptr;
         }
         if (m.objects.size() != 1) {

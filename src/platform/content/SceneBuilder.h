@@ -158,7 +158,7 @@ private:
     PathMatch matchPath(std::string_view path, GameObject* from, GameObject* boundary,
                         std::string_view boundaryName) const;
     Object* resolveRef(const PendingRef& p);
-    std::string pathOf(const GameObject& o) const;
+    std::string placeOf(const GameObject& o, const Scope& scope) const;
     std::vector<std::string_view> componentTypeNames() const;
 
     Engine& engine_;

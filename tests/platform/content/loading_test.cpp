@@ -15,9 +15,10 @@ namespace {
 // A crate with a lid; its references point into itself.
 const char* kCrate = R"({
   "name": "Crate", "tag": "SabotageElement", "layer": "Obstacle",
-  "components": [ { "type": "Gadget", "self": ".", "lid": "Lid", "marker": "Lid", "speed": 2.5 } ],
+  "components": [ { "type": "Gadget", "self": ".", "lid": "Lid", "marker": "Lid", "speed": 2.5,
+                    "target": "Lid", "waypoints": [ "Lid", "." ] } ],
   "children": [ { "name": "Lid", "position": [0, 1, 0],
-                  "components": [ { "type": "Marker", "owner": "..", "label": "lid" } ] } ]
+                  "components": [ { "type": "Marker", "owner": "..", "label": "lid" }, { "type": "Marker", "label": "inner" } ] } ]
 })";
 
 // Prefabs nest: a stack of two crates, the top one relabelled.
@@ -44,15 +45,17 @@ const char* kLevel = R"({
     { "name": "Track", "children": [
       { "prefab": "Stack", "position": [5, 0, 0],
         "overrides": {
+          "": { "name": "Pile" },
           "Top": { "active": false },
+          "Top/Lid": { "Marker#1": { "label": "second" } },
           "Bottom/Lid": { "Marker": { "owner": "/Goal" } },
-          "Bottom": { "Gadget": { "speed": 4 } } } },
+          "Bottom": { "Gadget": { "speed": 4, "target": null, "waypoints": [ "/Goal" ] } } } },
       { "name": "Lap", "components": [ {
           "type": "Gadget", "enabled": false,
           "armed": true, "count": 3, "title": "lap one", "size": [1, 2], "offset": [0, 0.5, 0], "turn": [0, 0, 90],
           "target": "../../Goal",
-          "marker": { "object": "/Track/Stack/Top/Lid", "component": "Marker" },
-          "waypoints": [ "/Goal", "../Stack/Bottom", null ],
+          "marker": { "object": "/Track/Pile/Top/Lid", "component": "Marker" },
+          "waypoints": [ "/Goal", "../Pile/Bottom", null ],
           "path": [ [0, 0, 0], [1, 0, 1] ],
           "sparkPrefab": { "prefab": "Spark" },
           "material": "Grass" } ] }
@@ -101,7 +104,7 @@ TEST_F(Loading, SceneBuildsObjectsInstancesOverridesAndReferences) {
     EXPECT_EQ(goalMarker->label, "goal");
     EXPECT_EQ(goalMarker->tint, Color::rgb8(255, 0, 0, 128));
 
-    GameObject* stack = engine.find("Track")->findChild("Stack");
+    GameObject* stack = engine.find("Track")->findChild("Pile");
     ASSERT_NE(stack, nullptr);
     EXPECT_NEAR(stack->transform().position().x, 5.0f, 1e-5f);
     GameObject* bottom = child(stack, "Bottom");
@@ -120,14 +123,25 @@ TEST_F(Loading, SceneBuildsObjectsInstancesOverridesAndReferences) {
         EXPECT_EQ(g->lid.get(), child(crate, "Lid"));
         EXPECT_EQ(g->marker.get(), child(crate, "Lid")->getComponent<Marker>());
     }
-    EXPECT_FLOAT_EQ(bottom->getComponent<Gadget>()->speed, 4.0f);  // overridden
-    EXPECT_FLOAT_EQ(top->getComponent<Gadget>()->speed, 2.5f);     // the prefab's
+    // The scene's values replace the prefab's, references included.
+    auto* bg = bottom->getComponent<Gadget>();
+    auto* tg = top->getComponent<Gadget>();
+    EXPECT_FLOAT_EQ(bg->speed, 4.0f);
+    EXPECT_FLOAT_EQ(tg->speed, 2.5f);
+    EXPECT_TRUE(bg->target.isNull());
+    EXPECT_EQ(tg->target.get(), child(top, "Lid"));
+    ASSERT_EQ(bg->waypoints.size(), 1u);
+    EXPECT_EQ(bg->waypoints[0].get(), goal);
+    ASSERT_EQ(tg->waypoints.size(), 2u);
+    EXPECT_EQ(tg->waypoints[1].get(), top);
     auto* bottomLid = child(bottom, "Lid")->getComponent<Marker>();
     auto* topLid = child(top, "Lid")->getComponent<Marker>();
     EXPECT_EQ(bottomLid->owner.get(), goal);  // the scene's override replaced the prefab's ".."
     EXPECT_EQ(bottomLid->label, "lid");
     EXPECT_EQ(topLid->owner.get(), top);
     EXPECT_EQ(topLid->label, "top lid");
+    EXPECT_EQ(child(top, "Lid")->getComponents<Marker>()[1]->label, "second");
+    EXPECT_EQ(child(bottom, "Lid")->getComponents<Marker>()[1]->label, "inner");
 
     GameObject* lap = engine.find("Lap");
     ASSERT_NE(lap, nullptr);
