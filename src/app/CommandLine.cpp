@@ -34,6 +34,9 @@ struct Flag {
     bool takesValue;
     // Returns an error text, empty on success.
     std::function<std::string(Options&, const std::string&)> apply;
+    // The value may be left out: the next argument is taken only when it is
+    // not an option itself.
+    bool optionalValue = false;
 };
 
 const std::vector<Flag>& flags() {
@@ -83,6 +86,12 @@ const std::vector<Flag>& flags() {
              o.scene = v;
              return std::string();
          }},
+        {"--check-content", false,
+         [](Options& o, const std::string& v) {
+             o.checkContent = v;
+             return std::string();
+         },
+         true},
     };
     return table;
 }
@@ -107,7 +116,9 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             r.error = "unknown option '" + args[i] + "'";
             return r;
         }
-        if (flag->takesValue && !inlineValue) {
+        if (flag->optionalValue) {
+            if (!inlineValue && i + 1 < args.size() && !args[i + 1].starts_with("-")) value = args[++i];
+        } else if (flag->takesValue && !inlineValue) {
             if (i + 1 >= args.size()) {
                 r.error = std::string(flag->name) + " needs a value";
                 return r;
@@ -140,7 +151,10 @@ std::string usageText() {
            "  --dt SECONDS         frame time of headless frames (default 1/72)\n"
            "  --seed N             seed of the random source (default 1)\n"
            "  --data-dir DIR       folder for saves (default $XDG_DATA_HOME/yarnrace)\n"
-           "  --scene NAME         start in this scene\n";
+           "  --scene NAME         start in this scene\n"
+           "  --check-content [DIR]\n"
+           "                       check every scene and prefab document in DIR (default:\n"
+           "                       the game's content folder), list each fault, exit 1 if any\n";
 }
 
 }  // namespace yr::app

@@ -16,6 +16,8 @@ struct Options {
     uint64_t seed = 1;
     std::optional<std::string> dataDir;
     std::optional<std::string> scene;
+    // --check-content: the folder to check; empty for the game's own.
+    std::optional<std::string> checkContent;
 };
 
 struct ParseResult {

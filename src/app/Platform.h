@@ -1,14 +1,26 @@
 #pragma once
 // Puts the platform's systems into an engine: what the program and the
 // scenario tests share. Each platform module adds its part here.
+#include <string>
+
+#include "platform/content/ContentCheck.h"
 #include "platform/core/Engine.h"
 
 namespace yr::app {
 
 struct PlatformOptions {
     bool headless = true;
+    // Scenes without a code builder are built from the documents in this
+    // folder, in its build order. Empty: contentDir().
+    std::string contentDir;
+    // Off for the content checker, which reads the documents itself.
+    bool sceneDocuments = true;
 };
 
 void installPlatform(Engine& engine, const PlatformOptions& options);
+
+// Checks every scene and prefab document in `contentDir` against the
+// component types and assets of a platform installed as the game has it.
+ContentCheckReport checkContentFolder(const std::string& contentDir);
 
 }  // namespace yr::app
