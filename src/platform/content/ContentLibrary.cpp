@@ -17,7 +17,7 @@ using content::SceneBuilder;
 
 namespace {
 constexpr const char* kBuildOrderPath = "scenes/build-order.json";
-std::string inQuotes(const std::string& s) { return Json(s).dump(); }
+std::string inQuotes(const std::string& s) { return Json(s).dump(-1, ' ', false, Json::error_handler_t::replace); }
 }  // namespace
 
 struct ContentLibrary::Impl {

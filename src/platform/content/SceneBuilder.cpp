@@ -24,7 +24,10 @@ const std::vector<std::string_view> kInstanceKeys = {"prefab",   "name",  "tag",
                                                      "overrides", "components", "children"};
 const std::vector<std::string_view> kPropertyKeys = {"name", "tag", "layer", "active", "position", "rotation", "scale"};
 
-std::string inQuotes(std::string_view s) { return Json(std::string(s)).dump(); }
+// As JSON writes it; a name cut short mid-letter still prints.
+std::string inQuotes(std::string_view s) {
+    return Json(std::string(s)).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
 
 std::string expectation(const TypeDesc& t) {
     switch (t.kind) {
@@ -201,7 +204,11 @@ std::string describe(const Json& v) {
         case Json::value_t::number_float: return "the number " + v.dump();
         case Json::value_t::string: {
             std::string s = v.get<std::string>();
-            if (s.size() > 40) s = s.substr(0, 37) + "...";
+            if (s.size() > 40) {
+                size_t cut = 37;
+                while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;  // not inside a letter
+                s = s.substr(0, cut) + "...";
+            }
             return "the string " + inQuotes(s);
         }
         case Json::value_t::array:

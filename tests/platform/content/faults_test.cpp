@@ -59,6 +59,10 @@ TEST(ContentFaults, EachKindGivesItsExactMessage) {
         {"wrong value type",
          {{"scenes/Level.json", objectWith(R"({ "type": "Gadget", "offset": [1, 2] })")}},
          {"scenes/Level.json: /objects/0/components/0/offset: expected a Vector3 [x, y, z], got an array of 2"}},
+        {"long text shown cut short, on a letter's boundary",
+         {{"scenes/Level.json", objectWith(R"({ "type": "Gadget", "speed": "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxéééééé" })")}},
+         {"scenes/Level.json: /objects/0/components/0/speed: expected a number, got the string "
+          "\"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxééé...\""}},
         {"wrong element type in a list",
          {{"scenes/Level.json", objectWith(R"({ "type": "Gadget", "path": [[0, 0, 0], "up"] })")}},
          {"scenes/Level.json: /objects/0/components/0/path/1: expected a Vector3 [x, y, z], got the string \"up\""}},
