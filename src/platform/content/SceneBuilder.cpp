@@ -621,6 +621,9 @@ void SceneBuilder::readValue(const Json& v, const TypeDesc& t, void* addr, Write
         }
         case FieldKind::List: {
             if (!v.is_array()) return expected();
+            // Replaced, not merged: an element that cannot be read is left
+            // at its default, not at the prefab's value.
+            t.listResize(addr, 0);
             t.listResize(addr, v.size());
             for (size_t i = 0; i < v.size(); ++i) {
                 w.indices.push_back(uint32_t(i));
