@@ -99,6 +99,7 @@ public:
 
     // --- Timeline ------------------------------------------------------------
     void add(ScriptStep step);
+    // A new step to fill in; the reference holds until the next step is added.
     ScriptStep& atFrame(long frame);
     ScriptStep& atTime(double seconds);
     // Every step has been played.

@@ -45,8 +45,8 @@ TEST(InputScript, FaultsNameTheFileAndThePlace) {
 }
 
 TEST(InputScript, AFileTimelineDrivesTheHands) {
-    VrFixture probe(nullptr);
-    std::string path = probe.engine.dataDir() + "/moves.json";
+    VrFixture f(nullptr);
+    std::string path = f.engine.dataDir() + "/moves.json";
     ASSERT_TRUE(files::writeTextAtomic(path, R"({"comment": "point at the crate, then tap twice", "steps": [
         {"time": 0.5, "right": {"connected": true, "aimAt": [10, 0, 20], "roll": 30, "primary": true}},
         {"time": 1.0, "right": {"primary": false, "tap": ["touch"]},
@@ -58,7 +58,7 @@ TEST(InputScript, AFileTimelineDrivesTheHands) {
     ASSERT_TRUE(script) << error;
     auto backend = std::make_unique<ScriptedController>(std::move(*script));
     ScriptedController& s = *backend;
-    VrFixture f(std::move(backend));
+    f.vr.setBackend(std::move(backend));
 
     const float dt = 0.1f;
     for (int i = 0; i < 5; ++i) {  // 0 to 0.4 s
@@ -106,9 +106,14 @@ TEST(InputScript, ABotDrivesTheControllerFrameByFrame) {
         h.aimAt = target.transform().position();
         h.primary = c.frame() % 2 == 1;
     });
+    // Timeline steps from code mix in, in any order of adding.
+    s.atFrame(4).tap.push_back(ScriptButton::ofKey(Key::Escape));
+    s.atFrame(2).down.push_back(ScriptButton::ofKey(Key::Space));
     for (int i = 0; i < 6; ++i) {
         target.transform().setPosition({float(i) * 3 - 8, 0, 15});
         f.step();
+        EXPECT_EQ(i == 4, f.input.keyReleased(Key::Escape)) << "frame " << i;
+        EXPECT_EQ(i >= 2, f.input.keyHeld(Key::Space)) << "frame " << i;
         Vector3 want = (target.transform().position() - f.right.transform().position()).normalized();
         EXPECT_LT(Vector3::distance(want, f.right.transform().forward()), 1e-4f) << "frame " << i;
         EXPECT_EQ(i % 2 == 1, f.vr.hand(Hand::Right).primary.pressed) << "frame " << i;
