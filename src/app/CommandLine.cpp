@@ -83,6 +83,14 @@ const std::vector<Flag>& flags() {
              o.scene = v;
              return std::string();
          }},
+        {"--controller", true,
+         [](Options& o, const std::string& v) {
+             std::string error;
+             auto c = parseControllerChoice(v, error);
+             if (!c) return error;
+             o.controller = *c;
+             return std::string();
+         }},
     };
     return table;
 }
@@ -140,7 +148,11 @@ std::string usageText() {
            "  --dt SECONDS         frame time of headless frames (default 1/72)\n"
            "  --seed N             seed of the random source (default 1)\n"
            "  --data-dir DIR       folder for saves (default $XDG_DATA_HOME/yarnrace)\n"
-           "  --scene NAME         start in this scene\n";
+           "  --scene NAME         start in this scene\n"
+           "  --controller KIND    desktop, gamepad, none (look with the head) or\n"
+           "                       script:FILE (play the controls from a file); default:\n"
+           "                       a gamepad if one is plugged in, else desktop;\n"
+           "                       headless: none\n";
 }
 
 }  // namespace yr::app

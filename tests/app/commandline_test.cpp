@@ -28,9 +28,33 @@ TEST(CommandLine, ParsesOptionsAndRejectsBadOnes) {
         {{"--bogus"}, "unknown option '--bogus'"},
         {{"--headless=yes"}, "takes no value"},
         {{"--frames", "1", "--seconds", "1"}, "either"},
+        {{"--controller", "joystick"}, "--controller needs desktop, gamepad, none or script:FILE (got 'joystick')"},
+        {{"--controller", "script:"}, "--controller needs"},
+        {{"--controller"}, "--controller needs a value"},
     };
     for (auto& b : bad) {
         auto res = parseCommandLine(b.args);
         EXPECT_NE(res.error.find(b.mentions), std::string::npos) << res.error;
+    }
+}
+
+TEST(CommandLine, ChoosesTheController) {
+    using yr::ControllerKind;
+    struct Case {
+        std::vector<std::string> args;
+        ControllerKind kind;
+        const char* script;
+    } cases[] = {
+        {{}, ControllerKind::Default, ""},
+        {{"--controller", "desktop"}, ControllerKind::Desktop, ""},
+        {{"--controller=gamepad"}, ControllerKind::Gamepad, ""},
+        {{"--controller", "none"}, ControllerKind::None, ""},
+        {{"--controller", "script:demo/moves.json"}, ControllerKind::Script, "demo/moves.json"},
+    };
+    for (auto& c : cases) {
+        auto r = parseCommandLine(c.args);
+        ASSERT_EQ(r.error, "");
+        EXPECT_EQ(r.options.controller.kind, c.kind);
+        EXPECT_EQ(r.options.controller.scriptPath, c.script);
     }
 }
