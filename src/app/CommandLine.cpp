@@ -86,6 +86,14 @@ const std::vector<Flag>& flags() {
              o.scene = v;
              return std::string();
          }},
+        {"--controller", true,
+         [](Options& o, const std::string& v) {
+             std::string error;
+             auto c = parseControllerChoice(v, error);
+             if (!c) return error;
+             o.controller = *c;
+             return std::string();
+         }},
         {"--check-content", false,
          [](Options& o, const std::string& v) {
              o.checkContent = v;
@@ -152,6 +160,10 @@ std::string usageText() {
            "  --seed N             seed of the random source (default 1)\n"
            "  --data-dir DIR       folder for saves (default $XDG_DATA_HOME/yarnrace)\n"
            "  --scene NAME         start in this scene\n"
+           "  --controller KIND    desktop, gamepad, none (look with the head) or\n"
+           "                       script:FILE (play the controls from a file); default:\n"
+           "                       a gamepad if one is plugged in, else desktop;\n"
+           "                       headless: none\n"
            "  --check-content [DIR]\n"
            "                       check every scene and prefab document in DIR (default:\n"
            "                       the game's content folder), list each fault, exit 1 if any\n";

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/vr/Controls.h"
+
 namespace yr::app {
 
 struct Options {
@@ -16,6 +18,7 @@ struct Options {
     uint64_t seed = 1;
     std::optional<std::string> dataDir;
     std::optional<std::string> scene;
+    ControllerChoice controller;
     // --check-content: the folder to check; empty for the game's own.
     std::optional<std::string> checkContent;
 };

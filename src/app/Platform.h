@@ -1,15 +1,21 @@
 #pragma once
 // Puts the platform's systems into an engine: what the program and the
 // scenario tests share. Each platform module adds its part here.
+#include <optional>
 #include <string>
 
 #include "platform/content/ContentCheck.h"
 #include "platform/core/Engine.h"
+#include "platform/vr/Controls.h"
 
 namespace yr::app {
 
 struct PlatformOptions {
     bool headless = true;
+    // Where the controls come from; the default depends on `headless`.
+    ControllerChoice controller;
+    // The input script of a Script choice, read and checked by the caller.
+    std::optional<ControllerScript> script;
     // Scenes without a code builder are built from the documents in this
     // folder, in its build order. Empty: contentDir().
     std::string contentDir;

@@ -50,9 +50,19 @@ int main(int argc, char** argv) {
     std::string dataDir = storage::resolveDataDir(opt.dataDir);
     if (!storage::ensureDirectory(dataDir)) return 1;
 
-    Engine engine(EngineConfig{opt.seed, dataDir});
     app::PlatformOptions platform;
     platform.headless = opt.headless;
+    platform.controller = opt.controller;
+    if (opt.controller.kind == ControllerKind::Script) {
+        std::string error;
+        platform.script = ControllerScript::load(opt.controller.scriptPath, error);
+        if (!platform.script) {
+            std::fprintf(stderr, "yarnrace: %s\n", error.c_str());
+            return 2;
+        }
+    }
+
+    Engine engine(EngineConfig{opt.seed, dataDir});
     app::installPlatform(engine, platform);
     app::registerDemoScene(engine);
     // The documents' build order, intro first; the demo scene, built by code,
@@ -65,9 +75,11 @@ int main(int argc, char** argv) {
 
     long frames = opt.frames.value_or(opt.seconds ? long(*opt.seconds / opt.dt + 0.5) : 720);
     auto start = std::chrono::steady_clock::now();
-    for (long i = 0; i < frames; ++i) engine.step(opt.dt);
+    long ran = 0;
+    // The player may say yes to the quit dialog (or close the window) before then.
+    for (; ran < frames && !engine.quitRequested(); ++ran) engine.step(opt.dt);
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("yarnrace: ran scene %s for %ld frames, %.3f s of game time, in %.3f s of wall time\n",
-                engine.scenes().activeScene().name.c_str(), frames, engine.time().time(), wall);
+                engine.scenes().activeScene().name.c_str(), ran, engine.time().time(), wall);
     return 0;
 }

@@ -28,6 +28,9 @@ TEST(CommandLine, ParsesOptionsAndRejectsBadOnes) {
         {{"--bogus"}, "unknown option '--bogus'"},
         {{"--headless=yes"}, "takes no value"},
         {{"--frames", "1", "--seconds", "1"}, "either"},
+        {{"--controller", "joystick"}, "--controller needs desktop, gamepad, none or script:FILE (got 'joystick')"},
+        {{"--controller", "script:"}, "--controller needs"},
+        {{"--controller"}, "--controller needs a value"},
     };
     for (auto& b : bad) {
         auto res = parseCommandLine(b.args);
@@ -53,4 +56,25 @@ TEST(CommandLine, CheckContentTakesAnOptionalFolder) {
         EXPECT_EQ(r.options.headless, c.headless) << c.args.back();
     }
     EXPECT_FALSE(parseCommandLine({"--headless"}).options.checkContent.has_value());
+}
+
+TEST(CommandLine, ChoosesTheController) {
+    using yr::ControllerKind;
+    struct Case {
+        std::vector<std::string> args;
+        ControllerKind kind;
+        const char* script;
+    } cases[] = {
+        {{}, ControllerKind::Default, ""},
+        {{"--controller", "desktop"}, ControllerKind::Desktop, ""},
+        {{"--controller=gamepad"}, ControllerKind::Gamepad, ""},
+        {{"--controller", "none"}, ControllerKind::None, ""},
+        {{"--controller", "script:demo/moves.json"}, ControllerKind::Script, "demo/moves.json"},
+    };
+    for (auto& c : cases) {
+        auto r = parseCommandLine(c.args);
+        ASSERT_EQ(r.error, "");
+        EXPECT_EQ(r.options.controller.kind, c.kind);
+        EXPECT_EQ(r.options.controller.scriptPath, c.script);
+    }
 }

@@ -1,0 +1,52 @@
+#pragma once
+// Choosing where the controls come from: the command line's
+// "--controller desktop|gamepad|none|script:FILE", and the default, which is
+// a gamepad when one is plugged in and the keyboard and mouse otherwise
+// (headless: no controller).
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/vr/ControllerBackend.h"
+#include "platform/vr/DesktopController.h"
+#include "platform/vr/GamepadController.h"
+#include "platform/vr/ScriptedController.h"
+
+namespace yr {
+
+enum class ControllerKind { Default, Desktop, Gamepad, None, Script };
+
+struct ControllerChoice {
+    ControllerKind kind = ControllerKind::Default;
+    std::string scriptPath;  // for Script
+};
+
+// "desktop", "gamepad", "none" or "script:FILE"; nullopt and `error` else.
+std::optional<ControllerChoice> parseControllerChoice(std::string_view text, std::string& error);
+
+// The backend for a choice. A script comes ready read (the caller reports
+// its faults); without one, Script falls back to no controller.
+std::unique_ptr<ControllerBackend> makeControllerBackend(const ControllerChoice& choice, bool headless,
+                                                         std::optional<ControllerScript> script = std::nullopt);
+
+// The default with a window: a gamepad when one is plugged in, else the
+// keyboard and mouse. A pad plugged in takes over when the next level loads;
+// one pulled out hands back to the keyboard and mouse at once.
+class AutoController : public ControllerBackend {
+public:
+    AutoController();
+
+    bool usingGamepad() const { return usePad_; }
+    std::string describe() const override;
+    void sample(const SampleContext& ctx, ControllerFrame& out) override;
+    void sceneLoaded(Engine& engine) override;
+    std::vector<std::string> helpLines() const override;
+
+private:
+    DesktopController desktop_;
+    GamepadController gamepad_;
+    bool usePad_ = false;
+};
+
+}  // namespace yr

@@ -1,0 +1,228 @@
+#include "platform/vr/VrRuntime.h"
+
+#include <cmath>
+
+#include "platform/core/Log.h"
+#include "platform/render/ScreenOverlay.h"
+
+namespace yr {
+
+namespace {
+
+InputSource sourceOf(Hand h) { return h == Hand::Right ? InputSource::RightHand : InputSource::LeftHand; }
+
+// What the game may see of a button: the device's own state, unless the
+// button is hidden (a dialog has the input) or still held from such a time.
+// A button that stops being visible reads as let go once.
+void publish(ButtonState& shown, const ButtonState& device, bool& swallowed, bool hide) {
+    if (hide && (device.held || device.pressed)) swallowed = true;
+    if (swallowed && !device.held) {
+        // Let go at last; this frame still belongs to the dialog.
+        swallowed = false;
+        shown.set(false);
+        return;
+    }
+    if (hide || swallowed) {
+        shown.set(false);
+        return;
+    }
+    shown = device;
+}
+
+}  // namespace
+
+VrRuntime::VrRuntime(bool headless) : headless_(headless) {}
+VrRuntime::~VrRuntime() = default;
+
+VrRuntime& VrRuntime::of(Engine& engine) {
+    Input::of(engine);
+    return engine.ensureSystem<VrRuntime>();
+}
+
+void VrRuntime::setBackend(std::unique_ptr<ControllerBackend> backend) {
+    backend_ = std::move(backend);
+    if (backend_) Log::info("controls: " + backend_->describe());
+}
+
+void VrRuntime::setRenderScale(float scale) {
+    if (!std::isfinite(scale) || scale <= 0.0f) {
+        Log::warning("render scale " + std::to_string(scale) + " ignored: it must be a positive number");
+        return;
+    }
+    renderScale_ = scale;
+}
+
+void VrRuntime::showConfirmQuit() {
+    ++quitRequests_;
+    Log::info("confirm-quit dialog requested");
+    if (headless_ || quitPromptOpen_) return;
+    quitPromptOpen_ = true;
+    // Whatever opened the dialog is still held: it must not answer it.
+    if (engine_)
+        if (Input* input = engine_->system<Input>()) input->swallowHeld();
+    for (int h = 0; h < 2; ++h) {
+        HandSwallow& s = swallow_[h];
+        const HandState& shown = hands_[h];
+        s.trigger = s.trigger || shown.triggerButton.held;
+        s.primary = s.primary || shown.primary.held;
+        s.back = s.back || shown.back.held;
+        s.touch = s.touch || shown.touch.held;
+    }
+}
+
+VrRuntime::PointerSource VrRuntime::pointerSource(Engine& engine) const {
+    for (Hand h : {Hand::Right, Hand::Left})
+        if (connected(h))
+            if (GameObject* a = handAnchor(h); a && !a->isDestroyed()) return {&a->transform(), true};
+    if (Camera* cam = Camera::main(engine)) return {&cam->transform(), false};
+    return {};
+}
+
+void VrRuntime::sceneLoaded(Engine& engine) {
+    engine_ = &engine;
+    for (auto& a : anchors_) a.reset();
+    camera_.reset();
+    if (backend_) backend_->sceneLoaded(engine);
+}
+
+void VrRuntime::findSceneObjects(Engine& engine) {
+    for (Hand h : {Hand::Right, Hand::Left}) {
+        GameObject* a = anchors_[int(h)].get();
+        if (!a || a->isDestroyed()) anchors_[int(h)] = engine.find(handAnchorName(h));
+    }
+    Camera* cam = camera_.get();
+    if (!cam || cam->isDestroyed() || !cam->isActiveAndEnabled() || !cam->isMain) {
+        cam = Camera::main(engine);
+        camera_ = cam;
+        if (cam) cameraBase_ = cam->transform().localRotation();
+    }
+}
+
+void VrRuntime::beginFrame(Engine& engine) {
+    engine_ = &engine;
+    Input* inputSystem = engine.system<Input>();
+    Input& input = inputSystem ? *inputSystem : fallbackInput_;
+    findSceneObjects(engine);
+
+    SampleContext ctx{engine, input, engine.time().unscaledDeltaTime()};
+    for (Hand h : {Hand::Right, Hand::Left})
+        if (GameObject* a = anchors_[int(h)].get()) ctx.handSpace[int(h)] = a->transform().parent();
+    if (Camera* cam = camera_.get()) {
+        ctx.camera = cam;
+        ctx.cameraTransform = &cam->transform();
+    }
+
+    ControllerFrame frame;
+    if (backend_) backend_->sample(ctx, frame);
+
+    bool hide = false;
+    if (quitPromptOpen_) {
+        answerQuitPrompt(engine, input, frame);
+        hide = true;  // the answering frame belongs to the dialog too
+    }
+
+    for (int h = 0; h < 2; ++h) {
+        HandState& device = frame.hands[h];
+        HandState& shown = hands_[h];
+        if (!device.connected) device = HandState{};  // buttons below read as let go
+        HandSwallow& s = swallow_[h];
+        publish(shown.triggerButton, device.triggerButton, s.trigger, hide);
+        publish(shown.primary, device.primary, s.primary, hide);
+        publish(shown.back, device.back, s.back, hide);
+        publish(shown.touch, device.touch, s.touch, hide);
+        shown.connected = device.connected;
+        shown.trigger = hide || s.trigger ? 0.0f : device.trigger;
+        shown.touchPosition = shown.touch.held ? device.touchPosition : Vector2{};
+        shown.linearAcceleration = hide ? Vector3{} : device.linearAcceleration;
+        shown.orientation = device.orientation;
+        shown.position = device.position;
+    }
+
+    writeAnchors();
+    writeHead(frame);
+    feedInput(input);
+    if (hide) input.hideFrame();
+
+    if (input.keyPressed(Key::F1)) {
+        helpShown_ = !helpShown_;
+        helpEverShown_ = true;
+    }
+    queueOverlay(engine);
+}
+
+void VrRuntime::answerQuitPrompt(Engine& engine, Input& input, const ControllerFrame& frame) {
+    bool yes = input.keyPressed(Key::Y) || input.keyPressed(Key::Enter);
+    bool no = input.keyPressed(Key::N) || input.keyPressed(Key::Escape);
+    for (int h = 0; h < 2; ++h) {
+        const HandState& d = frame.hands[h];
+        const HandSwallow& s = swallow_[h];
+        if (!d.connected) continue;
+        // Not the trigger: it is held down to drive, too easily pressed by habit.
+        yes = yes || (d.primary.pressed && !s.primary);
+        no = no || (d.back.pressed && !s.back);
+    }
+    if (!yes && !no) return;
+    quitPromptOpen_ = false;
+    if (yes && !no) {
+        Log::info("quit confirmed");
+        engine.requestQuit();
+    }
+    // The answer is held for a while yet: keep it from the game.
+    input.swallowHeld();
+}
+
+void VrRuntime::writeAnchors() {
+    for (int h = 0; h < 2; ++h) {
+        if (!hands_[h].connected) continue;
+        GameObject* a = anchors_[h].get();
+        if (!a || a->isDestroyed()) continue;
+        a->transform().setLocalPosition(hands_[h].position);
+        a->transform().setLocalRotation(hands_[h].orientation);
+    }
+}
+
+void VrRuntime::writeHead(const ControllerFrame& frame) {
+    if (!frame.head) return;
+    if (Camera* cam = camera_.get()) cam->transform().setLocalRotation(cameraBase_ * *frame.head);
+}
+
+void VrRuntime::feedInput(Input& input) {
+    for (Hand h : {Hand::Right, Hand::Left}) {
+        const HandState& s = hands_[int(h)];
+        input.feedPointerEdges(0, sourceOf(h), s.primary);
+        input.feedKeyEdges(Key::Escape, sourceOf(h), s.back);
+    }
+}
+
+void VrRuntime::queueOverlay(Engine& engine) {
+    auto* overlay = engine.system<ScreenOverlay>();
+    if (!overlay) return;
+    const Screen& screen = engine.screen();
+    const Color panel{0, 0, 0, 0.6f};
+
+    if (helpShown_ && backend_) {
+        float y = 24;
+        overlay->text({"Controls: " + backend_->describe(), 24, y, 22, Color::white(), panel});
+        y += 32;
+        for (const std::string& line : backend_->helpLines()) {
+            overlay->text({line, 24, y, 18, Color::white(), panel});
+            y += 24;
+        }
+        overlay->text({"F1: hide this help", 24, y, 18, Color{0.8f, 0.8f, 0.8f, 1}, panel});
+    } else if (!helpEverShown_ && backend_ && engine.time().unscaledTime() < 10.0f) {
+        overlay->text({"F1: controls", 16, float(screen.height) - 36, 18, Color{1, 1, 1, 0.8f}, panel});
+    }
+
+    if (backend_ && backend_->marksGaze() && !hands_[0].connected && !hands_[1].connected)
+        overlay->text({"+", float(screen.width) / 2 - 6, float(screen.height) / 2 - 12, 24, Color::white()});
+
+    if (quitPromptOpen_) {
+        const float cx = float(screen.width) / 2, cy = float(screen.height) / 2;
+        const std::string hint = "Y, Enter or primary button: quit    N, Escape or back: keep playing";
+        overlay->text({"quit?", cx - 40, cy - 44, 36, Color::white(), Color{0.1f, 0.1f, 0.15f, 0.85f}});
+        overlay->text({hint, cx - float(hint.size()) * 18 * 0.28f, cy + 8, 18, Color::white(),
+                       Color{0.1f, 0.1f, 0.15f, 0.85f}});
+    }
+}
+
+}  // namespace yr

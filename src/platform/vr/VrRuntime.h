@@ -1,0 +1,118 @@
+#pragma once
+// The headset runtime: the two hand-held controllers, the head, and the
+// headset settings (performance levels, render scale, the quit dialog).
+//
+// At the start of every frame, before any component hook, it samples its
+// backend, writes each connected hand's pose into the scene's hand anchors
+// ("RightHandAnchor", "LeftHandAnchor", children of the camera rig) so that
+// the roll reads as the anchor's local z angle, turns the main camera when
+// the backend moves the head, and hands the controllers' primary and back
+// buttons to the input snapshot as pointer button 0 and the escape key.
+#include <memory>
+#include <string>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Object.h"
+#include "platform/input/Input.h"
+#include "platform/vr/ControllerBackend.h"
+#include "platform/vr/HandState.h"
+#include "platform/render/Camera.h"
+
+namespace yr {
+
+class VrRuntime : public EngineSystem {
+public:
+    // headless: no window to show dialogs in; the quit dialog is only
+    // recorded.
+    explicit VrRuntime(bool headless = true);
+    ~VrRuntime() override;
+
+    // The engine's runtime; installed (with no controller) on first use when
+    // the platform set-up has not done it already.
+    static VrRuntime& of(Engine& engine);
+
+    // After the input snapshot (-100), before everything else.
+    int order() const override { return -90; }
+    void beginFrame(Engine& engine) override;
+    void sceneLoaded(Engine& engine) override;
+
+    // --- Controllers ---------------------------------------------------------
+    const HandState& hand(Hand h) const { return hands_[int(h)]; }
+    bool connected(Hand h) const { return hands_[int(h)].connected; }
+    // The scene's anchor object of the hand, if it has one.
+    GameObject* handAnchor(Hand h) const { return anchors_[int(h)].get(); }
+    // The rig named "CameraRig", if the scene has one.
+    GameObject* cameraRig(Engine& engine) const { return engine.find(kCameraRigName); }
+
+    // Where a pointer ray starts and which way it points, by the rule every
+    // menu and level uses: the right controller's anchor when it is
+    // connected, else the left one's, else the head (the main camera).
+    struct PointerSource {
+        Transform* transform = nullptr;
+        bool controller = false;
+    };
+    PointerSource pointerSource(Engine& engine) const;
+
+    void setBackend(std::unique_ptr<ControllerBackend> backend);
+    ControllerBackend* backend() const { return backend_.get(); }
+    template <class T>
+    T* backendAs() const {
+        return dynamic_cast<T*>(backend_.get());
+    }
+
+    // --- Headset settings ----------------------------------------------------
+    int cpuLevel() const { return cpuLevel_; }
+    int gpuLevel() const { return gpuLevel_; }
+    void setCpuLevel(int level) { cpuLevel_ = level; }
+    void setGpuLevel(int level) { gpuLevel_ = level; }
+    // Eye-buffer scale: the renderer draws the 3D image at this fraction (or
+    // multiple) of the window size.
+    float renderScale() const { return renderScale_; }
+    // A scale that is not a positive number is logged and ignored.
+    void setRenderScale(float scale);
+
+    // The system's confirm-quit dialog: a small "quit?" prompt over the game
+    // that takes the input until it is answered. Headless it is only
+    // recorded.
+    void showConfirmQuit();
+    int confirmQuitRequests() const { return quitRequests_; }
+    bool quitPromptOpen() const { return quitPromptOpen_; }
+
+    // The control help (F1).
+    bool helpShown() const { return helpShown_; }
+    void setHelpShown(bool shown) { helpShown_ = shown; }
+
+private:
+    // Buttons kept from the game until they are let go (they were held when
+    // a dialog took the input).
+    struct HandSwallow {
+        bool trigger = false, primary = false, back = false, touch = false;
+    };
+
+    void findSceneObjects(Engine& engine);
+    void answerQuitPrompt(Engine& engine, Input& input, const ControllerFrame& frame);
+    void writeAnchors();
+    void writeHead(const ControllerFrame& frame);
+    void feedInput(Input& input);
+    void queueOverlay(Engine& engine);
+
+    bool headless_;
+    Engine* engine_ = nullptr;
+    Input fallbackInput_;  // when the engine has no input system
+    std::unique_ptr<ControllerBackend> backend_;
+    HandState hands_[2];
+    HandSwallow swallow_[2];
+    Ref<GameObject> anchors_[2];
+    Ref<Camera> camera_;
+    Quaternion cameraBase_;  // the camera's own local rotation, under the head turn
+
+    int cpuLevel_ = 0;
+    int gpuLevel_ = 0;
+    float renderScale_ = 1.0f;
+    int quitRequests_ = 0;
+    bool quitPromptOpen_ = false;
+    bool helpShown_ = false;
+    bool helpEverShown_ = false;
+};
+
+}  // namespace yr
