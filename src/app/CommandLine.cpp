@@ -34,6 +34,9 @@ struct Flag {
     bool takesValue;
     // Returns an error text, empty on success.
     std::function<std::string(Options&, const std::string&)> apply;
+    // The value may be left out: the next argument is taken only when it is
+    // not an option itself.
+    bool optionalValue = false;
 };
 
 const std::vector<Flag>& flags() {
@@ -91,6 +94,12 @@ const std::vector<Flag>& flags() {
              o.controller = *c;
              return std::string();
          }},
+        {"--check-content", false,
+         [](Options& o, const std::string& v) {
+             o.checkContent = v;
+             return std::string();
+         },
+         true},
     };
     return table;
 }
@@ -115,7 +124,9 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             r.error = "unknown option '" + args[i] + "'";
             return r;
         }
-        if (flag->takesValue && !inlineValue) {
+        if (flag->optionalValue) {
+            if (!inlineValue && i + 1 < args.size() && !args[i + 1].starts_with("-")) value = args[++i];
+        } else if (flag->takesValue && !inlineValue) {
             if (i + 1 >= args.size()) {
                 r.error = std::string(flag->name) + " needs a value";
                 return r;
@@ -152,7 +163,10 @@ std::string usageText() {
            "  --controller KIND    desktop, gamepad, none (look with the head) or\n"
            "                       script:FILE (play the controls from a file); default:\n"
            "                       a gamepad if one is plugged in, else desktop;\n"
-           "                       headless: none\n";
+           "                       headless: none\n"
+           "  --check-content [DIR]\n"
+           "                       check every scene and prefab document in DIR (default:\n"
+           "                       the game's content folder), list each fault, exit 1 if any\n";
 }
 
 }  // namespace yr::app

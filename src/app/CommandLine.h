@@ -19,6 +19,8 @@ struct Options {
     std::optional<std::string> dataDir;
     std::optional<std::string> scene;
     ControllerChoice controller;
+    // --check-content: the folder to check; empty for the game's own.
+    std::optional<std::string> checkContent;
 };
 
 struct ParseResult {

@@ -1,6 +1,10 @@
 #include "app/Platform.h"
 
+#include <memory>
+
 #include "app/Registration.h"
+#include "platform/content/ContentLibrary.h"
+#include "platform/core/Paths.h"
 #include "platform/input/Input.h"
 #include "platform/render/ScreenOverlay.h"
 #include "platform/sdl/SdlEvents.h"
@@ -16,6 +20,18 @@ void installPlatform(Engine& engine, const PlatformOptions& options) {
     VrRuntime* vr = engine.system<VrRuntime>();
     if (!vr) vr = &engine.addSystem<VrRuntime>(options.headless);
     vr->setBackend(makeControllerBackend(options.controller, options.headless, options.script));
+    if (options.sceneDocuments)
+        installSceneDocuments(engine, std::make_shared<FolderSource>(options.contentDir.empty() ? contentDir()
+                                                                                               : options.contentDir));
+}
+
+ContentCheckReport checkContentFolder(const std::string& contentDir) {
+    return checkContent(std::make_shared<FolderSource>(contentDir), [&](Engine& engine) {
+        PlatformOptions options;
+        options.contentDir = contentDir;
+        options.sceneDocuments = false;
+        installPlatform(engine, options);
+    });
 }
 
 }  // namespace yr::app

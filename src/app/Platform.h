@@ -2,7 +2,9 @@
 // Puts the platform's systems into an engine: what the program and the
 // scenario tests share. Each platform module adds its part here.
 #include <optional>
+#include <string>
 
+#include "platform/content/ContentCheck.h"
 #include "platform/core/Engine.h"
 #include "platform/vr/Controls.h"
 
@@ -14,8 +16,17 @@ struct PlatformOptions {
     ControllerChoice controller;
     // The input script of a Script choice, read and checked by the caller.
     std::optional<ControllerScript> script;
+    // Scenes without a code builder are built from the documents in this
+    // folder, in its build order. Empty: contentDir().
+    std::string contentDir;
+    // Off for the content checker, which reads the documents itself.
+    bool sceneDocuments = true;
 };
 
 void installPlatform(Engine& engine, const PlatformOptions& options);
+
+// Checks every scene and prefab document in `contentDir` against the
+// component types and assets of a platform installed as the game has it.
+ContentCheckReport checkContentFolder(const std::string& contentDir);
 
 }  // namespace yr::app

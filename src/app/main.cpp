@@ -8,7 +8,24 @@
 #include "app/Platform.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Paths.h"
 #include "platform/storage/AppData.h"
+
+namespace {
+
+// --check-content: every fault on its own line, then a summary.
+int checkContent(const std::string& dir) {
+    using namespace yr;
+    ContentCheckReport report = app::checkContentFolder(dir);
+    for (const ContentFault& f : report.faults.all()) std::printf("%s\n", f.text().c_str());
+    std::printf("yarnrace: checked %zu scenes and %zu prefabs in %s: %s\n", report.scenes, report.prefabs, dir.c_str(),
+                report.faults.empty()       ? "no faults"
+                : report.faults.size() == 1 ? "1 fault"
+                                            : (std::to_string(report.faults.size()) + " faults").c_str());
+    return report.faults.empty() ? 0 : 1;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     using namespace yr;
@@ -28,10 +45,14 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    if (opt.checkContent) return checkContent(opt.checkContent->empty() ? contentDir() : *opt.checkContent);
+
     std::string dataDir = storage::resolveDataDir(opt.dataDir);
     if (!storage::ensureDirectory(dataDir)) return 1;
 
-    app::PlatformOptions platform{opt.headless, opt.controller, std::nullopt};
+    app::PlatformOptions platform;
+    platform.headless = opt.headless;
+    platform.controller = opt.controller;
     if (opt.controller.kind == ControllerKind::Script) {
         std::string error;
         platform.script = ControllerScript::load(opt.controller.scriptPath, error);
@@ -44,8 +65,12 @@ int main(int argc, char** argv) {
     Engine engine(EngineConfig{opt.seed, dataDir});
     app::installPlatform(engine, platform);
     app::registerDemoScene(engine);
-    std::string sceneName = opt.scene.value_or(app::kDemoSceneName);
-    engine.scenes().setBuildOrder({app::kDemoSceneName});
+    // The documents' build order, intro first; the demo scene, built by code,
+    // comes last. Without documents the game starts in the demo.
+    std::vector<std::string> order = engine.scenes().buildOrder();
+    std::string sceneName = opt.scene.value_or(order.empty() ? app::kDemoSceneName : order.front());
+    if (engine.scenes().buildIndexOf(app::kDemoSceneName) < 0) order.push_back(app::kDemoSceneName);
+    engine.scenes().setBuildOrder(order);
     if (!engine.scenes().loadScene(sceneName)) return 1;
 
     long frames = opt.frames.value_or(opt.seconds ? long(*opt.seconds / opt.dt + 0.5) : 720);

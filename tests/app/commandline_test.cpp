@@ -38,6 +38,26 @@ TEST(CommandLine, ParsesOptionsAndRejectsBadOnes) {
     }
 }
 
+TEST(CommandLine, CheckContentTakesAnOptionalFolder) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string folder;
+        bool headless;
+    } cases[] = {
+        {{"--check-content"}, "", false},
+        {{"--check-content", "levels"}, "levels", false},
+        {{"--check-content=levels"}, "levels", false},
+        {{"--check-content", "--headless"}, "", true},
+    };
+    for (auto& c : cases) {
+        auto r = parseCommandLine(c.args);
+        ASSERT_EQ(r.error, "") << c.args.back();
+        EXPECT_EQ(r.options.checkContent, c.folder) << c.args.back();
+        EXPECT_EQ(r.options.headless, c.headless) << c.args.back();
+    }
+    EXPECT_FALSE(parseCommandLine({"--headless"}).options.checkContent.has_value());
+}
+
 TEST(CommandLine, ChoosesTheController) {
     using yr::ControllerKind;
     struct Case {
