@@ -27,7 +27,7 @@ public:
 
 void BM_FrameWith1000Components(benchmark::State& state) {
     Engine engine;
-    for (int i = 0; i < 1000; ++i) engine.createObject("T" + std::to_string(i)).addComponent<Ticker>();
+    for (int i = 0; i < 1000; ++i) engine.createObject(std::to_string(i)).addComponent<Ticker>();
     engine.step(0.02f);
     for (auto _ : state) engine.step(0.02f);  // one frame hook and one fixed hook each
     state.SetItemsProcessed(state.iterations() * 1000);

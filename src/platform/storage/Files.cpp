@@ -36,7 +36,11 @@ bool writeTextAtomic(const std::string& path, const std::string& text, std::stri
     fs::path target(path);
     fs::path dir = target.parent_path();
     if (dir.empty()) dir = ".";
-    std::string tmpl = (dir / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
+    // Built by appending: GCC 12 warns falsely about "." + string + "...".
+    std::string tmpName = ".";
+    tmpName += target.filename().string();
+    tmpName += ".tmp-XXXXXX";
+    std::string tmpl = (dir / tmpName).string();
     int fd = ::mkstemp(tmpl.data());
     if (fd < 0) {
         setError(error, path + ": cannot create a temporary file: " + std::strerror(errno));
