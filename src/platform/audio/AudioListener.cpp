@@ -5,7 +5,9 @@
 
 namespace yr {
 
-void AudioListener::onEnable() { engine().ensureSystem<AudioSystem>().addListener(*this); }
+void AudioListener::onEnable() {
+    if (auto* system = engine().system<AudioSystem>()) system->addListener(*this);
+}
 
 void AudioListener::onDisable() {
     if (auto* system = engine().system<AudioSystem>()) system->removeListener(*this);

@@ -85,7 +85,9 @@ void AudioSource::onStart() {
     if (playOnStart && clip_) play();
 }
 
-void AudioSource::onEnable() { engine().ensureSystem<AudioSystem>().addSource(*this); }
+void AudioSource::onEnable() {
+    if (auto* system = engine().system<AudioSystem>()) system->addSource(*this);
+}
 
 void AudioSource::onDisable() {
     stop();

@@ -12,6 +12,8 @@ AudioSystem::AudioSystem(std::unique_ptr<AudioBackend> backend)
     : backend_(backend ? std::move(backend) : std::make_unique<SilentBackend>()) {}
 
 AudioSystem::~AudioSystem() {
+    // Quitting early waits only for the clips being made right now.
+    stopping_ = true;
     for (auto& w : workers_) w.join();
 }
 
@@ -32,7 +34,14 @@ void AudioSystem::addListener(AudioListener& listener) {
 
 void AudioSystem::removeListener(AudioListener& listener) { std::erase(listeners_, &listener); }
 
-void AudioSystem::endFrame(Engine&) {
+void AudioSystem::endFrame(Engine& engine) {
+    if (!adopted_) {
+        adopted_ = true;
+        for (AudioSource* s : engine.findObjectsOfType<AudioSource>())
+            if (s->isActiveAndEnabled()) addSource(*s);
+        for (AudioListener* l : engine.findObjectsOfType<AudioListener>())
+            if (l->isActiveAndEnabled()) addListener(*l);
+    }
     listenerState_ = ListenerState{};
     if (AudioListener* l = activeListener()) {
         const Transform& t = l->transform();
@@ -80,8 +89,11 @@ void AudioSystem::prepareInBackground(std::vector<std::shared_ptr<AudioClip>> cl
     std::vector<std::vector<std::shared_ptr<AudioClip>>> shares(n);
     for (size_t i = 0; i < clips.size(); ++i) shares[i % n].push_back(clips[i]);
     for (auto& share : shares)
-        workers_.emplace_back([share = std::move(share)] {
-            for (auto& c : share) c->samples();
+        workers_.emplace_back([this, share = std::move(share)] {
+            for (auto& c : share) {
+                if (stopping_) return;
+                c->samples();
+            }
         });
 }
 

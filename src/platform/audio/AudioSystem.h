@@ -1,9 +1,11 @@
 #pragma once
 // The audio part of the frame. Sources and listeners sign in while they are
-// enabled on an active object; at the end of every frame (after game logic and
-// destruction) the system hands the listener and the playing sources to the
-// backend. Without an installed system, the first source or listener installs
-// one with the silent backend, so playing state works in any engine.
+// enabled on an active object (those enabled before the system was installed
+// are taken in at its first frame); at the end of every frame, after game
+// logic and destruction, the system hands the listener and the playing
+// sources to the backend. Sources keep their playing state without any
+// system, so engines that never install one (most tests) still behave.
+#include <atomic>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -50,6 +52,8 @@ private:
     std::vector<VoiceState> voices_;
     ListenerState listenerState_;
     std::vector<std::thread> workers_;
+    std::atomic<bool> stopping_{false};
+    bool adopted_ = false;
 };
 
 }  // namespace yr

@@ -145,9 +145,9 @@ TEST(AudioSource, CopiesStartSilentAndTheSystemSeesOnlyPlayingSources) {
     EXPECT_EQ(c->clip(), s.clip());
     EXPECT_FLOAT_EQ(c->volume, 0.3f);
 
+    EXPECT_EQ(e.system<AudioSystem>(), nullptr) << "sources need no audio system to keep their state";
+    auto* system = &e.addSystem<AudioSystem>();  // installed late: takes in the sources there are
     e.step(kDt);
-    auto* system = e.system<AudioSystem>();
-    ASSERT_NE(system, nullptr) << "the first source installs a silent audio system";
     ASSERT_EQ(system->voices().size(), 1u);
     EXPECT_NEAR(system->voices()[0].cursor, kDt, 1e-6);
     EXPECT_FALSE(system->listener().audible) << "no listener, nothing heard";
