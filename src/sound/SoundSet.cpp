@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <functional>
+#include <stdexcept>
 
+#include "platform/core/Log.h"
 #include "sound/SoundEffects.h"
 #include "sound/Soundtracks.h"
 
@@ -77,8 +79,15 @@ std::shared_ptr<AudioClip> makeSoundClip(std::string_view name) {
         if (r.info.name != name) continue;
         size_t frames = r.info.frames;
         auto make = r.make;
-        return std::make_shared<AudioClip>(r.info.name, r.info.sampleRate, frames, [make, frames] {
-            synth::Buffer b = make();
+        std::string clipName = r.info.name;
+        return std::make_shared<AudioClip>(clipName, r.info.sampleRate, frames, [make, frames, clipName] {
+            synth::Buffer b;
+            try {
+                b = make();
+            } catch (const std::exception& e) {
+                // A fault in a sound's recipe costs that sound, not the game.
+                Log::error("sound '" + clipName + "' could not be made: " + e.what());
+            }
             b.resize(frames, 0.0f);
             return synth::toPcm16(b);
         });

@@ -31,13 +31,13 @@ Song footHillsSong() {
            "E5 - - - G5 - - - | F#5 - - - A5 - - - | B5 - A5 - F#5 - D5 - | E5 - - - - - . . |"
            "E5 - G5 - C6 - B5 A5 | A5 - F#5 - D5 - F#5 A5 | G5 - E5 - F#5 - - - | D5 - - - . . . A4 |",
            0.5, 0, 0.75f);
-    arpeggio(s.part("guitar", in::pluck(0.45f, 1.4), 0.5f, 0.25f), all, "0 1 2 3 2 1 2 1", 0.5, 55, 0.7f);
+    arpeggio(s.part("guitar", in::pluck(0.45f, 1.4), 0.9f, 0.25f), all, "0 1 2 3 2 1 2 1", 0.5, 55, 0.7f);
     bassline(s.part("bass", in::softBass(), 0.55f, 0.05f), all, "R 5 8 5", 1.0, 40, 0.8f);
     sustainChords(s.part("strings", in::strings(0.5), 0.35f, 0.4f), b, 57, 72, 0.5f);
 
     rhythm(s.part("kick", in::kick(0.7), 0.55f, 0.05f), "x . . . x . . .", 0.5, 0, s.beats());
-    rhythm(s.part("rim", in::rim(), 0.22f, 0.2f), ". . x . . . x .", 0.5, 0, s.beats());
-    rhythm(s.part("shaker", in::shaker(), 0.18f, 0.1f), "g g o g", 0.25, 0, s.beats());
+    rhythm(s.part("rim", in::rim(), 0.5f, 0.2f), ". . x . . . x .", 0.5, 0, s.beats());
+    rhythm(s.part("shaker", in::shaker(), 0.3f, 0.1f), "g g o g", 0.25, 0, s.beats());
     return s;
 }
 
@@ -64,12 +64,12 @@ Song shaveIceSong() {
            "G5 A5 B5 - D6 - | E6 - C#6 - A5 - | B5 - G5 - E5 - | G5 - - - E5 - |",
            0.5, 0, 0.8f);
     // Oom-pah-pah: the bass on one, the marimba on two and three.
-    bassline(s.part("pizzicato", in::pizzicato(), 1.0f, 0.15f), chords, "R . .", 1.0, 38, 0.85f);
+    bassline(s.part("pizzicato", in::pizzicato(), 1.2f, 0.15f), chords, "R . .", 1.0, 38, 0.85f);
     bassline(s.part("bass", in::softBass(), 0.35f, 0.05f), chords, "R . .", 1.0, 38, 0.8f);
     strum(s.part("marimba", in::marimba(0.5), 0.32f, 0.25f), chords, ". x o", 1.0, 62, 74, 0.7f, 0.02);
-    sustainChords(s.part("pad", in::pad(1100, 0.6), 0.22f, 0.5f), bridge, 57, 69, 0.5f);
-    rhythm(s.part("sparkle", in::hat(0.03), 0.07f, 0.4f), ". o g", 1.0, 0, s.beats());
-    rhythm(s.part("swell", in::cymbal(2.2), 0.12f, 0.5f), "x", 24.0, 0, s.beats());
+    sustainChords(s.part("pad", in::pad(1100, 0.6), 0.3f, 0.5f), bridge, 57, 69, 0.5f);
+    rhythm(s.part("sparkle", in::hat(0.03), 0.5f, 0.4f), ". o g", 1.0, 0, s.beats());
+    rhythm(s.part("swell", in::cymbal(2.2), 0.25f, 0.5f), "x", 24.0, 0, s.beats());
     return s;
 }
 
@@ -87,7 +87,7 @@ Song pikeLakeSong() {
     auto bridge = progression("Dm7 | Gm7 | Bbmaj7 | C7sus4 |", 4, 32);
     chords.insert(chords.end(), bridge.begin(), bridge.end());
 
-    melody(s.part("kalimba", in::kalimba(), 0.5f, 0.3f, 0.45f),
+    melody(s.part("kalimba", in::kalimba(), 0.7f, 0.3f, 0.45f),
            "C6 - A5 - - - G5 A5 | E5 - - - . . C5 E5 | D6 - - C6 A5 - F5 - | G5 - - - E5 - - . |"
            "C6 - A5 - - - C6 D6 | E6 - - - D6 C6 - - | D6 - F6 - - - D6 - | C6 - - - Bb5 - G5 - |"
            "A5 - - - F5 - A5 - | Bb5 - - - D6 - - - | F5 - A5 - D6 - C6 - | G5 - - - - - . . |",
@@ -97,8 +97,8 @@ Song pikeLakeSong() {
     bassline(s.part("bass", in::softBass(), 0.6f, 0.05f), chords, "R - - - - . 5 -", 0.5, 36, 0.8f);
 
     rhythm(s.part("kick", in::kick(0.6), 0.5f, 0.05f), "x . . . . . . . x . x . . . . .", 0.25, 0, s.beats());
-    rhythm(s.part("snare", in::snare(200), 0.2f, 0.3f), ". . . . x . . . . . . . x . . .", 0.25, 0, s.beats());
-    rhythm(s.part("hats", in::hat(0.035), 0.13f, 0.1f), "o . g . o . g . o . g . o . g g", 0.25, 0, s.beats());
+    rhythm(s.part("snare", in::snare(200), 0.45f, 0.3f), ". . . . x . . . . . . . x . . .", 0.25, 0, s.beats());
+    rhythm(s.part("hats", in::hat(0.035), 0.5f, 0.1f), "o . g . o . g . o . g . o . g g", 0.25, 0, s.beats());
     return s;
 }
 
@@ -119,14 +119,14 @@ Song doggoPeakSong() {
            "F#5 - A5 - F#5 - D5 - | E5 - G#5 - B5 - G#5 - | G#5 - E5 - C#5 - E5 - | F#5 - - - - - A5 - |"
            "A5 - F#5 - A5 - B5 - | G#5 - B5 - E6 - D6 - | C#6 - B5 - A5 - F#5 - | G#5 - - - E5 - D5 - |",
            0.5, 0, 0.8f);
-    bassline(s.part("bass", in::synthBass(800), 0.5f, 0.05f), all, "R 8 R 8 R 8 R 8", 0.5, 33, 0.8f);
+    bassline(s.part("bass", in::synthBass(800), 0.6f, 0.05f), all, "R 8 R 8 R 8 R 8", 0.5, 33, 0.8f);
     strum(s.part("stabs", in::pulseLead(0.5, 1800), 0.22f, 0.2f), a, ". x . x . x . x", 0.5, 61, 73, 0.6f);
     arpeggio(s.part("arp", in::pulseLead(0.5, 2200), 0.18f, 0.25f, 0.2f), b, "0 1 2 1", 0.25, 69, 0.55f);
 
-    rhythm(s.part("kick", in::kick(1.0), 0.6f, 0.03f), "x . . x x . . .", 0.5, 0, s.beats());
-    rhythm(s.part("snare", in::snare(190), 0.35f, 0.2f), ". . x . . . x .", 0.5, 0, s.beats());
-    rhythm(s.part("clap", in::clap(), 0.18f, 0.2f), ". . x . . . x .", 0.5, 32, s.beats());
-    rhythm(s.part("hats", in::hat(0.04), 0.16f, 0.05f), "x o x o x o x o", 0.5, 0, s.beats());
+    rhythm(s.part("kick", in::kick(1.0), 0.25f, 0.03f), "x . . x x . . .", 0.5, 0, s.beats());
+    rhythm(s.part("snare", in::snare(190), 0.45f, 0.2f), ". . x . . . x .", 0.5, 0, s.beats());
+    rhythm(s.part("clap", in::clap(), 0.3f, 0.2f), ". . x . . . x .", 0.5, 32, s.beats());
+    rhythm(s.part("hats", in::hat(0.04), 0.28f, 0.05f), "x o x o x o x o", 0.5, 0, s.beats());
     return s;
 }
 
@@ -141,7 +141,7 @@ Song finalCastleSong() {
     auto all = a;
     all.insert(all.end(), b.begin(), b.end());
 
-    melody(s.part("strings", in::strings(0.12), 0.6f, 0.4f),
+    melody(s.part("strings", in::strings(0.12), 0.75f, 0.4f),
            "D5 - - - F5 - A5 - | Bb5 - - - A5 - F5 - | G5 - - - E5 - C5 - | C#5 - - - E5 - - - |"
            "A5 - - - D6 - A5 - | Bb5 - - - G5 - D5 - | E5 - G5 - C#6 - A5 - | D6 - - - - - - - |"
            "C6 - - - A5 - F5 - | E5 - - - G5 - C6 - | D6 - C6 - A5 - F5 - | E5 - - - C#5 - - - |"
@@ -149,9 +149,9 @@ Song finalCastleSong() {
            0.5, 0, 0.75f);
     arpeggio(s.part("harpsichord", in::harpsichord(), 0.35f, 0.3f), all, "0 1 2 1 3 1 2 1", 0.5, 50, 0.65f);
     sustainChords(s.part("organ", in::organ(), 0.3f, 0.45f), all, 50, 64, 0.55f);
-    bassline(s.part("pedal", in::softBass(), 0.45f, 0.2f), all, "R - - - - - - -", 0.5, 38, 0.8f);
-    bassline(s.part("timpani", in::timpani(), 0.5f, 0.35f), all, "R . . . . . L .", 0.5, 38, 0.8f);
-    rhythm(s.part("snare", in::snare(230), 0.14f, 0.35f), ". . x . . . x g", 0.5, 32, s.beats());
+    bassline(s.part("pedal", in::softBass(), 0.22f, 0.2f), all, "R - - - - - - -", 0.5, 38, 0.8f);
+    bassline(s.part("timpani", in::timpani(), 0.3f, 0.35f), all, "R . . . . . L .", 0.5, 38, 0.8f);
+    rhythm(s.part("snare", in::snare(230), 0.3f, 0.35f), ". . x . . . x g", 0.5, 32, s.beats());
     rhythm(s.part("cymbal", in::cymbal(2.0), 0.16f, 0.5f), "x", 32.0, 0, s.beats());
     return s;
 }
@@ -169,19 +169,19 @@ Song radIvoSong() {
     auto all = a;
     all.insert(all.end(), b.begin(), b.end());
 
-    melody(s.part("lead", in::sawLead(2200), 0.5f, 0.25f, 0.3f),
+    melody(s.part("lead", in::sawLead(2200), 0.75f, 0.25f, 0.3f),
            "C5 - G5 - - - Eb5 F5 | G5 - - - Eb5 - C5 - | Bb5 - - - G5 - Eb5 - | F5 - - - D5 - - - |"
            "C6 - Bb5 - G5 - - Eb5 | Ab5 - - - C6 - Eb6 - | F5 - Ab5 - C6 - Ab5 - | B5 - - - D6 - - - |"
            "C6 - - - Eb6 - - - | D6 - - - F6 - - - | D6 - Bb5 - G5 - - - | Eb6 - - - C6 - - - |"
            "C6 - Eb6 - Ab5 - C6 - | D6 - F6 - Bb5 - D6 - | Eb6 - C6 - Ab5 - F5 - | D6 - B5 - G5 - F5 - |",
            0.5, 0, 0.75f);
-    sustainChords(s.part("choir", in::choir(), 0.4f, 0.5f), all, 55, 70, 0.55f);
-    bassline(s.part("bass", in::synthBass(700), 0.5f, 0.03f), all, "R R 8 R", 0.25, 36, 0.75f);
-    arpeggio(s.part("bells", in::bell(2.0, 0.8), 0.16f, 0.35f, 0.3f), b, "0 1 2 3 4 3 2 1", 0.25, 72, 0.5f);
+    sustainChords(s.part("choir", in::choir(), 0.17f, 0.5f), all, 55, 70, 0.55f);
+    bassline(s.part("bass", in::synthBass(700), 0.8f, 0.03f), all, "R R 8 R", 0.25, 36, 0.75f);
+    arpeggio(s.part("bells", in::bell(2.0, 0.8), 0.2f, 0.35f, 0.3f), b, "0 1 2 3 4 3 2 1", 0.25, 72, 0.5f);
 
-    rhythm(s.part("kick", in::kick(1.1), 0.6f, 0.03f), "x", 1.0, 0, s.beats());
-    rhythm(s.part("clap", in::clap(), 0.2f, 0.25f), ". x", 1.0, 0, s.beats());
-    rhythm(s.part("open hat", in::hat(0.1), 0.14f, 0.1f), ". x", 0.5, 0, s.beats());
+    rhythm(s.part("kick", in::kick(1.1), 0.45f, 0.03f), "x", 1.0, 0, s.beats());
+    rhythm(s.part("clap", in::clap(), 0.4f, 0.25f), ". x", 1.0, 0, s.beats());
+    rhythm(s.part("open hat", in::hat(0.1), 0.3f, 0.1f), ". x", 0.5, 0, s.beats());
     rhythm(s.part("cymbal", in::cymbal(2.4), 0.15f, 0.4f), "x", 32.0, 0, s.beats());
     return s;
 }
