@@ -6,6 +6,7 @@
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/audio/OpenAlBackend.h"
 #include "platform/core/Engine.h"
 #include "sound/SoundSet.h"
 
@@ -53,8 +54,14 @@ void BM_MakeWholeSetInBackground(benchmark::State& state) {
 }
 BENCHMARK(BM_MakeWholeSetInBackground)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
+// The audio system's share of a frame with N placed, looping voices; with
+// the silent backend (0) or OpenAL's loopback device (1), not mixing.
 void BM_AudioFrame(benchmark::State& state) {
     Engine engine;
+    if (state.range(1) == 1)
+        engine.addSystem<AudioSystem>(OpenAlBackend::openLoopback(48000));
+    else
+        engine.addSystem<AudioSystem>();
     engine.createObject("Camera").addComponent<AudioListener>();
     auto clip = std::make_shared<AudioClip>("tone", 44100, std::vector<int16_t>(44100, 0));
     for (int i = 0; i < state.range(0); ++i) {
@@ -63,10 +70,12 @@ void BM_AudioFrame(benchmark::State& state) {
         s.setLoop(true);
         s.positioned = true;
         s.play();
+        s.transform().setPosition({float(i), 0, 3});
     }
     for (auto _ : state) engine.step(1.0f / 72.0f);
+    if (engine.system<AudioSystem>()->voices().size() != size_t(state.range(0))) state.SkipWithError("voices missing");
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_AudioFrame)->Arg(8)->Arg(64)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AudioFrame)->ArgsProduct({{8, 64}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
