@@ -168,9 +168,10 @@ protected:
 
 TEST_F(GameManagerLibPrefab, GivesTheLibraryEverySoundAVoicePoolAndAMusicPlayer) {
     EXPECT_EQ(root->name(), "GameManagerLib");
-    for (const FieldDesc& f : SoundLibrary::staticType().fields)
-        if (f.type->kind == FieldKind::Asset)
-            EXPECT_NE(f.type->readAsset(f.address(*lib)), nullptr) << f.name << " has no clip";
+    for (const FieldDesc& f : SoundLibrary::staticType().fields) {
+        if (f.type->kind != FieldKind::Asset) continue;
+        EXPECT_NE(f.type->readAsset(f.address(*lib)), nullptr) << f.name << " has no clip";
+    }
     int a1 = 0;
     for (const Ref<AudioSource>& s : lib->availableAudioSources) {
         ASSERT_TRUE(s) << "a pool entry is not a source";
