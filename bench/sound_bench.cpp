@@ -3,6 +3,9 @@
 // as the game does, and the audio system's share of a frame.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <thread>
+
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
@@ -45,11 +48,11 @@ void BM_MakeWholeSetInBackground(benchmark::State& state) {
     for (auto _ : state) {
         AssetLibrary assets;
         auto clips = registerSoundSet(assets);
-        {
-            AudioSystem system(std::make_unique<Audible>());
-            system.prepareInBackground(clips);
-        }  // waits for the workers
-        benchmark::DoNotOptimize(clips.back()->samples().data());
+        AudioSystem system(std::make_unique<Audible>());
+        system.prepareInBackground(clips);
+        // Until the workers have made every clip.
+        while (!std::all_of(clips.begin(), clips.end(), [](const auto& c) { return c->hasSamples(); }))
+            std::this_thread::yield();
     }
 }
 BENCHMARK(BM_MakeWholeSetInBackground)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();

@@ -82,18 +82,16 @@ void AudioSystem::prepareInBackground(std::vector<std::shared_ptr<AudioClip>> cl
     if (!backend_->audible()) return;
     std::erase_if(clips, [](const auto& c) { return !c || c->hasSamples(); });
     if (clips.empty()) return;
-    // Longest first, spread over a few workers: the tunes dominate.
+    // Longest first, each worker taking the next clip as it gets free: the
+    // long tunes spread over the workers and the short effects fill in.
     std::sort(clips.begin(), clips.end(), [](const auto& a, const auto& b) { return a->frames() > b->frames(); });
-    unsigned n = std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u);
-    n = std::min<unsigned>(n, unsigned(clips.size()));
-    std::vector<std::vector<std::shared_ptr<AudioClip>>> shares(n);
-    for (size_t i = 0; i < clips.size(); ++i) shares[i % n].push_back(clips[i]);
-    for (auto& share : shares)
-        workers_.emplace_back([this, share = std::move(share)] {
-            for (auto& c : share) {
-                if (stopping_) return;
-                c->samples();
-            }
+    auto queue = std::make_shared<std::vector<std::shared_ptr<AudioClip>>>(std::move(clips));
+    auto next = std::make_shared<std::atomic<size_t>>(0);
+    unsigned n = std::clamp(std::thread::hardware_concurrency() / 2, 1u, 6u);
+    n = std::min<unsigned>(n, unsigned(queue->size()));
+    for (unsigned w = 0; w < n; ++w)
+        workers_.emplace_back([this, queue, next] {
+            for (size_t i = (*next)++; i < queue->size() && !stopping_; i = (*next)++) (*queue)[i]->samples();
         });
 }
 
