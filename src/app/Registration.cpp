@@ -1,13 +1,19 @@
 #include "app/Registration.h"
 
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/render/Camera.h"
+#include "sound/SoundLibrary.h"
 
 namespace yr::app {
 
 void registerComponents() {
     auto& r = ComponentRegistry::global();
     r.add<Camera>();
+    r.add<AudioSource>();
+    r.add<AudioListener>();
+    r.add<SoundLibrary>();
 }
 
 }  // namespace yr::app

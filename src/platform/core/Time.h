@@ -23,6 +23,7 @@ public:
     float deltaTime() const { return inFixedStep_ ? kFixedDeltaTime : deltaTime_; }
     float unscaledDeltaTime() const { return unscaledDeltaTime_; }
     float unscaledTime() const { return float(unscaledTime_); }
+    double unscaledTimeExact() const { return unscaledTime_; }
     float fixedDeltaTime() const { return kFixedDeltaTime; }
     float fixedTime() const { return float(fixedTime_); }
     float timeScale() const { return timeScale_; }

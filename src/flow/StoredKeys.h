@@ -1,0 +1,185 @@
+#pragma once
+// Every key the game keeps in the preference store, with its type, and the
+// values that carry meaning. Components read and write the store directly
+// with these keys, at the moments their own behaviour says:
+//
+//     prefs().setInt(keys::CUP, 1);
+//     if (keys::MULTIPLAYER.read(prefs()) != 0) ...
+//
+// An absent key reads as 0, 0.0 or the empty string, and that means the same
+// as a stored 0, 0.0 or empty string everywhere. No key is ever deleted or
+// read with another default.
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/storage/PreferenceStore.h"
+
+namespace yr::keys {
+
+enum class KeyType { Int, Float, String };
+
+template <class T>
+struct Key;
+
+template <>
+struct Key<int> {
+    std::string name;
+    static constexpr KeyType type = KeyType::Int;
+    static constexpr int absent = 0;
+    int read(const PreferenceStore& s) const { return s.getInt(name, absent); }
+    void write(PreferenceStore& s, int v) const { s.setInt(name, v); }
+    operator std::string_view() const { return name; }
+};
+
+template <>
+struct Key<float> {
+    std::string name;
+    static constexpr KeyType type = KeyType::Float;
+    static constexpr float absent = 0.0f;
+    float read(const PreferenceStore& s) const { return s.getFloat(name, absent); }
+    void write(PreferenceStore& s, float v) const { s.setFloat(name, v); }
+    operator std::string_view() const { return name; }
+};
+
+template <>
+struct Key<std::string> {
+    std::string name;
+    static constexpr KeyType type = KeyType::String;
+    std::string read(const PreferenceStore& s) const { return s.getString(name, {}); }
+    void write(PreferenceStore& s, std::string_view v) const { s.setString(name, v); }
+    operator std::string_view() const { return name; }
+};
+
+using IntKey = Key<int>;
+using FloatKey = Key<float>;
+using StringKey = Key<std::string>;
+
+// --- Flow state, carried from one scene to the next ------------------------------
+inline const IntKey returning{"returning"};  // page the main menu opens on next (Page)
+inline const IntKey CUP{"CUP"};              // 1 while a cup runs
+inline const IntKey MULTIPLAYER{"MULTIPLAYER"};  // hot-seat phase (HotSeat)
+inline const IntKey CONSTALLATION{"CONSTALLATION"};  // 1 while a constellation level runs
+inline const IntKey Predrawn{"Predrawn"};    // 1: the next race runs on the predrawn track
+inline const IntKey PrevLevel{"PrevLevel"};  // cup level index of the cup level just finished
+inline const IntKey CurrentAward{"CurrentAward"};  // award of the cup just finished (Award)
+inline const StringKey MULTIPLAYER_LEVEL{"MULTIPLAYER_LEVEL"};  // scene name of the hot-seat level
+
+// --- Choices and settings ---------------------------------------------------------
+inline const IntKey SelectedCat{"SelectedCat"};      // character index of player 1
+inline const IntKey SelectedCatP2{"SelectedCatP2"};  // character index of player 2
+inline const IntKey IngameQuality{"IngameQuality"};  // graphics preset 1-5
+
+// --- Scores of the running cup or hot-seat game ----------------------------------
+inline const FloatKey LUDO_SCORE{"LUDO_SCORE"};
+inline const FloatKey SHADE_SCORE{"SHADE_SCORE"};
+inline const FloatKey TANK_SCORE{"TANK_SCORE"};
+inline const FloatKey SCRAM_SCORE{"SCRAM_SCORE"};
+inline const FloatKey MITTENS_SCORE{"MITTENS_SCORE"};
+inline const IntKey MP_P1_SCORE{"MP_P1_SCORE"};
+inline const IntKey MP_P2_SCORE{"MP_P2_SCORE"};
+
+// --- Permanent progress: set to 1 once, never reset --------------------------------
+inline const IntKey GoldTrophy{"GoldTrophy"};
+inline const IntKey SilverTrophy{"SilverTrophy"};
+inline const IntKey BronzeTrophy{"BronzeTrophy"};
+inline const IntKey ParticipationAward{"ParticipationAward"};
+
+// --- Key families ----------------------------------------------------------------
+// Cup points of a character in the running cup: "LUDO" -> "LUDO_SCORE".
+FloatKey cupScore(std::string_view character);
+// 1 once the golden burger of the level has been collected:
+// "PIKE_DIFFICULT" -> "GoldenBurger_PIKE_DIFFICULT".
+IntKey goldenBurger(std::string_view levelScene);
+// Best race time in seconds, 0 meaning none. A race on the level's predrawn
+// track has its own: "SHOEMOUNTAIN_DIFFICULT" -> "SHOEMOUNTAIN_DIFFICULT_ZERO".
+FloatKey bestTime(std::string_view levelScene, bool predrawnTrack = false);
+// A stored best time counts only when above 0.
+inline bool hasBestTime(float stored) { return stored > 0.0f; }
+
+// --- What the values mean ----------------------------------------------------------
+
+// Characters by index, the order every array of character objects follows.
+inline constexpr std::array<std::string_view, 5> kCharacters = {"LUDO", "SHADE", "TANK", "SCRAM", "MITTENS"};
+// The index of a character name, or -1.
+int characterIndex(std::string_view name);
+// The five cup score keys in character order.
+const std::array<FloatKey, 5>& cupScores();
+
+// "returning": the main menu page.
+enum Page : int { kMainPage = 0, kSingleRacePage = 1, kCupPage = 2, kHotSeatPage = 3, kConstellationPage = 4,
+                  kOnboardingPage = 5 };
+
+// "MULTIPLAYER": the hot-seat phase.
+enum HotSeat : int {
+    kNoHotSeat = 0,
+    kPlayer1Draws = 1,          // and drives the track
+    kPlayer2DrivesPlayer1 = 11,  // player 2 on player 1's track
+    kPlayer2Draws = 2,
+    kPlayer1DrivesPlayer2 = 21,
+    kHotSeatOver = 3,
+};
+// The key holding the driver's character in a phase: "SelectedCatP2" in
+// phases 11 and 2, when player 2 drives, "SelectedCat" otherwise.
+const IntKey& driverKey(int phase);
+
+// "CurrentAward": the player's place at the end of a cup.
+enum Award : int { kNoAward = 0, kGold = 1, kSilver = 2, kBronze = 3, kFourthPlace = 4, kFifthPlace = 5 };
+// The trophy flag an award sets; none for kNoAward or an unknown value.
+const IntKey* trophyFor(int award);
+
+// "PrevLevel": the cup's levels in order.
+inline constexpr std::array<std::string_view, 6> kCupLevels = {
+    "SHOEMOUNTAIN_DIFFICULT", "SHAVEICE_DIFFICULT", "PIKE_DIFFICULT",
+    "DOGGO_DIFFICULT",        "CASTLE_DIFFICULT",   "CATGOD_EASY"};
+// The cup level index of a scene, or -1 for a scene outside the cup.
+int cupLevelIndex(std::string_view scene);
+
+// "IngameQuality": the graphics presets.
+struct QualityPreset {
+    std::string_view marker;  // the menu's marker object; empty: none
+    float renderScale;
+    int antiAliasing;
+};
+// The preset a stored value selects; any other value gives no marker, scale
+// 1.0 and two samples.
+QualityPreset qualityPreset(int value);
+inline constexpr int kFirstRunQuality = 4;  // `basic`, written at start-up over a stored 0
+
+// Levels as the menu lists them, with the scene of each difficulty; "ZERO"
+// is the difficult scene on its predrawn track.
+struct MenuLevel {
+    std::string_view menuName;
+    std::string_view easyScene;
+    std::string_view hardScene;
+};
+inline constexpr std::array<MenuLevel, 5> kMenuLevels = {{
+    {"FOOT HILLS", "SHOEMOUNTAIN_EASY", "SHOEMOUNTAIN_DIFFICULT"},
+    {"SHAVE ICE", "SHAVEICE_EASY", "SHAVEICE_DIFFICULT"},
+    {"PIKE LAKE", "PIKE_EASY", "PIKE_DIFFICULT"},
+    {"DOGGO PEAK", "DOGGO_EASY", "DOGGO_DIFFICULT"},
+    {"FINAL CASTLE", "CASTLE_EASY", "CASTLE_DIFFICULT"},
+}};
+
+// Every level scene: the races, the final level, onboarding and the
+// constellations. Each may hold a best time and a golden-burger flag.
+inline constexpr std::array<std::string_view, 20> kLevelScenes = {
+    "SHOEMOUNTAIN_EASY", "SHOEMOUNTAIN_DIFFICULT", "SHAVEICE_EASY", "SHAVEICE_DIFFICULT",
+    "PIKE_EASY", "PIKE_DIFFICULT", "DOGGO_EASY", "DOGGO_DIFFICULT",
+    "CASTLE_EASY", "CASTLE_DIFFICULT", "CATGOD_EASY", "ONBOARDING_EASY",
+    "ONBOARDING_PLAIN_SHOOTER", "CONSTALLATION_STARS_EVERYWHERE", "CONSTALLATION_SMILEYFACE", "CONSTALLATION_HEART",
+    "CONSTALLATION_FULLXP", "CONSTALLATION_VR", "CONSTALLATION_SQUARE", "CONSTALLATION_CATFACE"};
+
+// --- The whole list ----------------------------------------------------------------
+
+struct KeyInfo {
+    std::string name;
+    KeyType type;
+};
+// Every fixed key, then the family keys: golden burger and best time of
+// every level scene, and the predrawn-track best times the menu shows.
+std::vector<KeyInfo> everyKey();
+
+}  // namespace yr::keys
