@@ -3,160 +3,45 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "app/Registration.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/core/ComponentRegistry.h"
+#include "platform/content/ContentLibrary.h"
+#include "platform/core/Log.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Paths.h"
 #include "sound/SoundLibrary.h"
 #include "sound/SoundSet.h"
 
 using namespace yr;
-using nlohmann::json;
 
 namespace {
 
-// Builds the prefab's tree from its document, for the value kinds this prefab
-// uses: flags, numbers, clip names, paths to components and lists of them.
-// Anything else, or a name or path that matches nothing, is collected as an
-// error naming its place in the document.
-class PrefabReader {
-public:
-    explicit PrefabReader(Engine& e) : e_(e) {}
-
-    GameObject* read(const json& doc) {
-        Engine::BuildScope scope(e_);
-        GameObject* root = object(doc, nullptr, "");
-        for (auto& r : refs_) resolve(r);
-        return root;
-    }
-    std::vector<std::string> errors;
-
-private:
-    struct PendingRef {
-        Component* component;
-        const FieldDesc* field;
-        json value;
-        GameObject* owner;
-        std::string where;
-    };
-
-    GameObject* object(const json& j, Transform* parent, const std::string& where) {
-        GameObject& o = e_.createObject(j.value("name", std::string()), parent);
-        for (size_t i = 0; i < j.value("components", json::array()).size(); ++i)
-            component(j["components"][i], o, where + "/components/" + std::to_string(i));
-        for (size_t i = 0; i < j.value("children", json::array()).size(); ++i)
-            object(j["children"][i], &o.transform(), where + "/children/" + std::to_string(i));
-        return &o;
-    }
-
-    void component(const json& j, GameObject& o, const std::string& where) {
-        const ComponentType* type = ComponentRegistry::global().find(j.value("type", std::string()));
-        if (!type || !type->create) {
-            errors.push_back(where + ": unknown component type");
-            return;
-        }
-        Component& c = o.addComponent(type->create());
-        for (auto& [key, value] : j.items()) {
-            if (key == "type") continue;
-            const FieldDesc* f = type->field(key);
-            if (!f) {
-                errors.push_back(where + "/" + key + ": no such field");
-                continue;
-            }
-            if (f->type->kind == FieldKind::ComponentRef || f->type->kind == FieldKind::List)
-                refs_.push_back({&c, f, value, &o, where + "/" + key});
-            else
-                assign(*f->type, f->address(c), value, o, where + "/" + key);
-        }
-    }
-
-    void assign(const TypeDesc& t, void* at, const json& v, GameObject& owner, const std::string& where) {
-        switch (t.kind) {
-            case FieldKind::Bool:
-                if (v.is_boolean()) return void(*static_cast<bool*>(at) = v.get<bool>());
-                break;
-            case FieldKind::Float:
-                if (v.is_number()) return void(*static_cast<float*>(at) = v.get<float>());
-                break;
-            case FieldKind::Asset:
-                if (v.is_string()) {
-                    std::string err;
-                    auto asset = e_.assets().get(t.assetKind, v.get<std::string>(), &err);
-                    if (asset && t.assignAsset(at, asset)) return;
-                    return errors.push_back(where + ": " + err);
-                }
-                break;
-            case FieldKind::ComponentRef:
-                if (v.is_string()) {
-                    GameObject* target = path(owner, v.get<std::string>(), where);
-                    if (!target) return;
-                    for (auto& c : target->components())
-                        if (t.accepts(c.get())) return void(*static_cast<RefBase*>(at) = RefBase(c.get()));
-                    return errors.push_back(where + ": no " + t.componentType + " there");
-                }
-                break;
-            case FieldKind::List:
-                if (v.is_array()) {
-                    t.listResize(at, v.size());
-                    for (size_t i = 0; i < v.size(); ++i)
-                        assign(*t.element, t.listAt(at, i), v[i], owner, where + "/" + std::to_string(i));
-                    return;
-                }
-                break;
-            default: break;
-        }
-        errors.push_back(where + ": a " + t.name + " cannot be written as " + v.dump());
-    }
-
-    // A path below the owner; each step must name exactly one child.
-    GameObject* path(GameObject& owner, const std::string& p, const std::string& where) {
-        GameObject* at = &owner;
-        size_t start = 0;
-        while (start <= p.size()) {
-            size_t end = p.find('/', start);
-            std::string step = p.substr(start, end == std::string::npos ? std::string::npos : end - start);
-            GameObject* next = nullptr;
-            int matches = 0;
-            for (Transform* c : at->transform().children())
-                if (c->gameObject().name() == step) {
-                    next = &c->gameObject();
-                    ++matches;
-                }
-            if (matches != 1) {
-                errors.push_back(where + ": \"" + p + "\" matches " + std::to_string(matches) + " objects");
-                return nullptr;
-            }
-            at = next;
-            if (end == std::string::npos) break;
-            start = end + 1;
-        }
-        return at;
-    }
-
-    void resolve(PendingRef& r) { assign(*r.field->type, r.field->address(*r.component), r.value, *r.owner, r.where); }
-
-    Engine& e_;
-    std::vector<PendingRef> refs_;
-};
-
-json prefabDocument() {
+std::string prefabText() {
     std::ifstream in(contentDir() + "/prefabs/GameManagerLib.json");
-    return json::parse(in, nullptr, /*allow_exceptions=*/false);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
 }
 
 class GameManagerLibPrefab : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The prefab placed in a one-object scene, through the real loader.
         app::registerComponents();
         registerSoundSet(engine.assets());
-        json doc = prefabDocument();
-        ASSERT_FALSE(doc.is_discarded()) << "GameManagerLib.json is not valid JSON";
-        PrefabReader reader(engine);
-        root = reader.read(doc);
-        for (const std::string& e : reader.errors) ADD_FAILURE() << "GameManagerLib.json: " << e;
+        auto source = std::make_shared<MemorySource>();
+        source->set("prefabs/GameManagerLib.json", prefabText());
+        source->set("scenes/build-order.json", R"(["Test"])");
+        source->set("scenes/Test.json", R"({"objects": [{"prefab": "GameManagerLib"}]})");
+        installSceneDocuments(engine, source);
+        Log::clear();
+        ASSERT_TRUE(engine.scenes().loadScene("Test"));
+        engine.step(0.0f);
+        for (const std::string& line : Log::lines()) ADD_FAILURE() << line;
+        root = engine.find("GameManagerLib");
+        ASSERT_NE(root, nullptr);
         lib = root->getComponent<SoundLibrary>();
         ASSERT_NE(lib, nullptr);
     }
