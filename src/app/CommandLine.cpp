@@ -83,6 +83,20 @@ const std::vector<Flag>& flags() {
              o.scene = v;
              return std::string();
          }},
+        {"--screenshot", true,
+         [](Options& o, const std::string& v) {
+             if (v.empty()) return std::string("--screenshot needs the path of a PNG file");
+             o.screenshot = v;
+             return std::string();
+         }},
+        {"--screenshot-at", true,
+         [](Options& o, const std::string& v) {
+             double s;
+             if (!parseDouble(v, s) || s < 0)
+                 return std::string("--screenshot-at needs a number of seconds, 0 or more");
+             o.screenshotAt = s;
+             return std::string();
+         }},
     };
     return table;
 }
@@ -123,6 +137,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         }
     }
     if (r.options.frames && r.options.seconds) r.error = "give either --frames or --seconds, not both";
+    else if (r.options.screenshotAt && !r.options.screenshot) r.error = "--screenshot-at needs --screenshot PATH";
     return r;
 }
 
@@ -140,7 +155,12 @@ std::string usageText() {
            "  --dt SECONDS         frame time of headless frames (default 1/72)\n"
            "  --seed N             seed of the random source (default 1)\n"
            "  --data-dir DIR       folder for saves (default $XDG_DATA_HOME/yarnrace)\n"
-           "  --scene NAME         start in this scene\n";
+           "  --scene NAME         start in this scene\n"
+           "  --screenshot PATH    write a PNG of the frame at --screenshot-at (with\n"
+           "                       --headless: then stop, unless --frames/--seconds ask for more)\n"
+           "  --screenshot-at S    game time of the screenshot in seconds (default 0: the first frame)\n"
+           "\n"
+           "In the window: F11 toggles full screen, F12 saves a screenshot in the data folder.\n";
 }
 
 }  // namespace yr::app

@@ -16,6 +16,9 @@ struct Options {
     uint64_t seed = 1;
     std::optional<std::string> dataDir;
     std::optional<std::string> scene;
+    // Write a PNG of the frame at `screenshotAt` seconds of game time.
+    std::optional<std::string> screenshot;
+    std::optional<double> screenshotAt;
 };
 
 struct ParseResult {

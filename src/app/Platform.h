@@ -7,8 +7,13 @@ namespace yr::app {
 
 struct PlatformOptions {
     bool headless = true;
+    // Draw with OpenGL: in a window unless headless, offscreen otherwise
+    // (headless runs draw only the frames a screenshot asks for).
+    bool draw = false;
 };
 
-void installPlatform(Engine& engine, const PlatformOptions& options);
+// False (with the reason logged) when a part could not start, such as the
+// window without a display.
+bool installPlatform(Engine& engine, const PlatformOptions& options);
 
 }  // namespace yr::app

@@ -1,13 +1,12 @@
 #include "app/Registration.h"
 
 #include "platform/core/ComponentRegistry.h"
-#include "platform/render/Camera.h"
+#include "platform/render/RenderAssets.h"
 
 namespace yr::app {
 
 void registerComponents() {
-    auto& r = ComponentRegistry::global();
-    r.add<Camera>();
+    registerRenderComponents();
 }
 
 }  // namespace yr::app
