@@ -133,7 +133,7 @@ size_t tagAt(std::string_view s, size_t i, Style& st) {
     if (nameEnd == 0) return 0;
     std::string_view name = body.substr(0, nameEnd);
     std::string_view rest = body.substr(nameEnd);
-    if (!rest.empty() && rest[0] != '=' && rest[0] != ' ') return 0;
+    if (!rest.empty() && rest[0] != '=' && rest[0] != ' ' && rest != "/") return 0;
     std::string_view value = !rest.empty() && rest[0] == '=' ? rest.substr(1) : std::string_view{};
     const size_t len = close - i + 1;
     if (name == "color") {

@@ -145,7 +145,7 @@ uniform float uSpacing;
 out vec4 oColor;
 float strokes(float v) {
     float d = abs(mod(v, uSpacing) - uSpacing * 0.5);
-    return 1.0 - smoothstep(0.5, 1.5, d);
+    return 1.0 - smoothstep(0.35, 0.95, d);
 }
 void main() {
     vec3 c = texture(uTexture, vUv).rgb;
