@@ -1,5 +1,6 @@
 #pragma once
-// The shapes every level can name without a file. Sizes (before scale):
+// The shapes every level can name without a file, kept to a few hundred
+// triangles each since software rendering is the floor. Sizes (before scale):
 //   "cube"      1 x 1 x 1, centred
 //   "sphere"    diameter 1
 //   "cylinder"  diameter 1, height 2, capped
@@ -17,11 +18,11 @@
 namespace yr::meshes {
 
 std::shared_ptr<Mesh> cube();
-std::shared_ptr<Mesh> sphere(int segments = 24, int rings = 16);
-std::shared_ptr<Mesh> cylinder(int segments = 24);
-std::shared_ptr<Mesh> capsule(int segments = 24, int capRings = 8);
-std::shared_ptr<Mesh> cone(int segments = 24);
-std::shared_ptr<Mesh> torus(int segments = 32, int sides = 12);
+std::shared_ptr<Mesh> sphere(int segments = 18, int rings = 12);
+std::shared_ptr<Mesh> cylinder(int segments = 18);
+std::shared_ptr<Mesh> capsule(int segments = 18, int capRings = 5);
+std::shared_ptr<Mesh> cone(int segments = 18);
+std::shared_ptr<Mesh> torus(int segments = 24, int sides = 10);
 std::shared_ptr<Mesh> plane(int cells = 10);
 std::shared_ptr<Mesh> quad();
 // A grid of `cells` x `cells` over x and z in [-width/2, width/2] x

@@ -136,6 +136,11 @@ Image GlRenderSystem::renderNow(Engine& engine) {
     return renderer_->readOutput();
 }
 
+void GlRenderSystem::drawNow(Engine& engine) {
+    drawFrame(engine);
+    renderer_->finish();
+}
+
 Image GlRenderSystem::lastSceneImage() const {
     context_->makeCurrent();
     return renderer_->readScene();

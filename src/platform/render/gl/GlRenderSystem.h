@@ -45,6 +45,8 @@ public:
 
     // Draws the engine's current state now and returns the picture.
     Image renderNow(Engine& engine);
+    // Draws the current state and waits for the GPU, without reading back.
+    void drawNow(Engine& engine);
     // The 3D image of the last frame before scaling and effects.
     Image lastSceneImage() const;
     const FrameStats& stats() const;

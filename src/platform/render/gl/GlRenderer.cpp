@@ -155,7 +155,7 @@ struct Command {
     bool transparent = false;
 };
 
-Image readTarget(const Target& t) {
+Image readTarget(const Target& t, std::vector<uint8_t>& raw) {
     Image img;
     if (!t.fbo || t.samples > 0) return img;
     img.width = t.width;
@@ -163,7 +163,7 @@ Image readTarget(const Target& t) {
     img.rgba.resize(size_t(t.width) * size_t(t.height) * 4);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, t.fbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    std::vector<uint8_t> raw(img.rgba.size());
+    raw.resize(img.rgba.size());
     glReadPixels(0, 0, t.width, t.height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
     // GL rows run bottom to top; pictures top to bottom.
     const size_t row = size_t(t.width) * 4;
@@ -193,6 +193,7 @@ struct GlRenderer::Impl {
     std::vector<StreamVertex> overlayVertices;
     std::vector<uint32_t> overlayIndices;
     std::string meshWarned;
+    std::vector<uint8_t> readBuffer;
 
     ~Impl() {
         for (auto& [k, m] : meshes) {
@@ -290,7 +291,7 @@ struct GlRenderer::Impl {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
         if (t->smooth) {
             glGenerateMipmap(GL_TEXTURE_2D);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         } else {
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -798,8 +799,12 @@ void GlRenderer::present(int windowWidth, int windowHeight) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-Image GlRenderer::readOutput() const { return readTarget(impl_->output); }
+Image GlRenderer::readOutput() const { return readTarget(impl_->output, impl_->readBuffer); }
 
-Image GlRenderer::readScene() const { return readTarget(impl_->sceneUsed ? impl_->scene : impl_->output); }
+Image GlRenderer::readScene() const {
+    return readTarget(impl_->sceneUsed ? impl_->scene : impl_->output, impl_->readBuffer);
+}
+
+void GlRenderer::finish() { glFinish(); }
 
 }  // namespace yr

@@ -50,6 +50,8 @@ public:
     // Copies the output to the window's framebuffer of the given size.
     void present(int windowWidth, int windowHeight);
 
+    // Waits until the GPU has finished the frame.
+    void finish();
     Image readOutput() const;
     // The 3D image as drawn, before scaling and effects.
     Image readScene() const;
