@@ -197,13 +197,24 @@ std::shared_ptr<Mesh> heightField(float width, float length, int cells,
     return b.done("terrain");
 }
 
+namespace {
+// A shape with simpler versions for when it is small on screen.
+std::shared_ptr<Mesh> withCoarser(std::shared_ptr<Mesh> fine, std::shared_ptr<Mesh> mid, std::shared_ptr<Mesh> low) {
+    mid->name = fine->name + " (coarser)";
+    low->name = fine->name + " (coarsest)";
+    mid->coarser = std::move(low);
+    fine->coarser = std::move(mid);
+    return fine;
+}
+}  // namespace
+
 std::shared_ptr<Mesh> named(std::string_view name) {
     if (name == "cube") return cube();
-    if (name == "sphere") return sphere();
-    if (name == "cylinder") return cylinder();
-    if (name == "capsule") return capsule();
-    if (name == "cone") return cone();
-    if (name == "torus") return torus();
+    if (name == "sphere") return withCoarser(sphere(), sphere(12, 8), sphere(8, 5));
+    if (name == "cylinder") return withCoarser(cylinder(), cylinder(12), cylinder(8));
+    if (name == "capsule") return withCoarser(capsule(), capsule(12, 3), capsule(8, 2));
+    if (name == "cone") return withCoarser(cone(), cone(12), cone(8));
+    if (name == "torus") return withCoarser(torus(), torus(16, 7), torus(10, 5));
     if (name == "plane") return plane();
     if (name == "quad") return quad();
     return nullptr;

@@ -23,7 +23,9 @@ RenderView RenderView::fromCamera(const Camera& camera, int width, int height) {
     v.nearClip = std::max(1e-4f, camera.nearClip);
     v.farClip = std::max(v.nearClip * 1.001f, camera.farClip);
     v.view = Matrix4x4::trs(v.position, r, Vector3::one()).inverse();
-    v.projection = Matrix4x4::perspective(std::clamp(camera.fieldOfView, 1.0f, 179.0f),
+    const float fov = std::clamp(camera.fieldOfView, 1.0f, 179.0f);
+    v.pixelsPerUnit = float(v.height) * 0.5f / std::tan(fov * kDeg2Rad * 0.5f);
+    v.projection = Matrix4x4::perspective(fov,
                                           float(v.width) / float(v.height), v.nearClip, v.farClip);
     v.viewProjection = v.projection * v.view;
     // Frustum planes from the combined matrix: row4 +/- row1..3.

@@ -24,6 +24,8 @@ struct RenderView {
     Matrix4x4 view, projection, viewProjection;
     float nearClip = 0.1f, farClip = 1000.0f;
     int width = 1, height = 1;  // pixels of the 3D image
+    // Pixels covered by one world unit at distance one.
+    float pixelsPerUnit = 1;
 
     static RenderView fromCamera(const Camera& camera, int width, int height);
     // Whether a box (in the model's space) can be seen at all.

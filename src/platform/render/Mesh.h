@@ -32,6 +32,10 @@ public:
     // Optional "fat" morph: per-vertex offsets applied by weight / 100.
     std::vector<Vector3> morphOffsets;
 
+    // A simpler version drawn instead when the mesh covers few pixels (it
+    // may have a coarser one of its own). Colliders always use this mesh.
+    std::shared_ptr<Mesh> coarser;
+
     // Bumped whenever the arrays change, so GPU copies and collider shapes
     // know to rebuild.
     uint32_t version = 1;

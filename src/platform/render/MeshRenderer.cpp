@@ -36,15 +36,26 @@ void MeshRenderer::collectMesh(DrawList& out, const std::shared_ptr<Mesh>& m) {
     if (!out.view.canSee(bounds_.min, bounds_.max, model)) return;
     Vector3 centre = model.multiplyPoint3x4((bounds_.min + bounds_.max) * 0.5f);
     float distance = Vector3::distance(centre, out.view.position);
-    const float morph = m->morphOffsets.size() == m->positions.size() ? std::clamp(blendShapeWeight, 0.0f, 100.0f) / 100.0f : 0.0f;
+    // Small on screen: draw the simpler versions. Software rendering pays for
+    // every triangle, visible detail or not.
+    const Mesh* drawn = m.get();
+    std::shared_ptr<Mesh> pick = m;
+    if (m->coarser) {
+        float radius = model.multiplyVector((bounds_.max - bounds_.min) * 0.5f).magnitude();
+        float pixels = radius / std::max(distance, 1e-3f) * out.view.pixelsPerUnit;
+        for (float limit = kCoarserBelowPixels; pick->coarser && pixels < limit; limit *= 0.4f) pick = pick->coarser;
+        drawn = pick.get();
+    }
+    const float morph = drawn->morphOffsets.size() == drawn->positions.size() ? std::clamp(blendShapeWeight, 0.0f, 100.0f) / 100.0f : 0.0f;
 
     auto add = [&](const Material* mat, size_t slot) {
-        Mesh::SubMesh sub = m->subMesh(slot);
+        Mesh::SubMesh sub = drawn->subMesh(slot);
         if (sub.indexCount == 0) return;
         MeshDraw d;
-        d.mesh = m;
+        d.mesh = pick;
+        const uint32_t total = uint32_t(drawn->indices.size());
         d.firstIndex = sub.firstIndex;
-        d.indexCount = std::min<uint32_t>(sub.indexCount, uint32_t(m->indices.size()) - std::min<uint32_t>(sub.firstIndex, uint32_t(m->indices.size())));
+        d.indexCount = std::min<uint32_t>(sub.indexCount, total - std::min<uint32_t>(sub.firstIndex, total));
         d.look = SurfaceLook::of(mat);
         d.model = model;
         d.morphWeight = morph;

@@ -40,6 +40,9 @@ public:
     float getBlendShapeWeight(int index) const { return index == 0 ? blendShapeWeight : 0.0f; }
 
     std::shared_ptr<Mesh> heldMesh() const override { return mesh; }
+    // Below this radius on screen, in pixels, a mesh's coarser version is
+    // drawn (and its coarser one below 0.4 of that).
+    static constexpr float kCoarserBelowPixels = 40;
     void collect(DrawList& out) override;
 
 protected:

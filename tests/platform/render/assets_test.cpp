@@ -28,25 +28,34 @@ TEST(BuiltinMeshes, AreWellFormedFaceOutwardsAndHaveTheDocumentedSize) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto m = meshes::named(c.name);
-        ASSERT_TRUE(m);
-        ASSERT_EQ(m->normals.size(), m->positions.size());
-        ASSERT_EQ(m->uvs.size(), m->positions.size());
-        ASSERT_GT(m->triangleCount(), 0u);
-        ASSERT_EQ(m->indices.size() % 3, 0u);
-        EXPECT_NEAR(Vector3::distance(m->boundsMin(), c.min), 0, 2e-3f);
-        EXPECT_NEAR(Vector3::distance(m->boundsMax(), c.max), 0, 2e-3f);
-        Vector3 centre = (m->boundsMin() + m->boundsMax()) * 0.5f;
-        for (size_t t = 0; t < m->indices.size(); t += 3) {
-            uint32_t a = m->indices[t], b = m->indices[t + 1], d = m->indices[t + 2];
-            ASSERT_LT(std::max({a, b, d}), m->positions.size());
-            Vector3 pa = m->positions[a], pb = m->positions[b], pd = m->positions[d];
-            Vector3 face = Vector3::cross(pb - pa, pd - pa);
-            // Winding agrees with the normals: the drawn side is the outside.
-            ASSERT_GT(Vector3::dot(face, m->normals[a] + m->normals[b] + m->normals[d]), 0) << "triangle " << t / 3;
-            if (c.convex) ASSERT_GT(Vector3::dot(face, (pa + pb + pd) / 3 - centre), 0) << "triangle " << t / 3;
+        auto fine = meshes::named(c.name);
+        ASSERT_TRUE(fine);
+        // Round shapes are faceted, so their boxes fall a little short.
+        EXPECT_NEAR(Vector3::distance(fine->boundsMin(), c.min), 0, 0.02f);
+        EXPECT_NEAR(Vector3::distance(fine->boundsMax(), c.max), 0, 0.02f);
+        for (auto m = fine; m; m = m->coarser) {
+            SCOPED_TRACE(m->name);
+            ASSERT_EQ(m->normals.size(), m->positions.size());
+            ASSERT_EQ(m->uvs.size(), m->positions.size());
+            ASSERT_GT(m->triangleCount(), 0u);
+            ASSERT_EQ(m->indices.size() % 3, 0u);
+            Vector3 centre = (m->boundsMin() + m->boundsMax()) * 0.5f;
+            for (size_t t = 0; t < m->indices.size(); t += 3) {
+                uint32_t a = m->indices[t], b = m->indices[t + 1], d = m->indices[t + 2];
+                ASSERT_LT(std::max({a, b, d}), m->positions.size());
+                Vector3 pa = m->positions[a], pb = m->positions[b], pd = m->positions[d];
+                Vector3 face = Vector3::cross(pb - pa, pd - pa);
+                // Winding agrees with the normals: the drawn side is the outside.
+                ASSERT_GT(Vector3::dot(face, m->normals[a] + m->normals[b] + m->normals[d]), 0) << "triangle " << t / 3;
+                if (c.convex) {
+                    ASSERT_GT(Vector3::dot(face, (pa + pb + pd) / 3 - centre), 0) << "triangle " << t / 3;
+                }
+            }
+            for (const Vector3& n : m->normals) ASSERT_NEAR(n.magnitude(), 1, 1e-4f);
+            if (m->coarser) {
+                EXPECT_LT(m->coarser->triangleCount(), m->triangleCount());
+            }
         }
-        for (const Vector3& n : m->normals) ASSERT_NEAR(n.magnitude(), 1, 1e-4f);
     }
     EXPECT_FALSE(meshes::named("teapot"));
 }

@@ -54,6 +54,20 @@ TEST(MeshRendererData, DrawsOnlyWhatIsActiveEnabledAndInView) {
     EXPECT_EQ(list.meshes[0].indexCount, 36u);
 }
 
+TEST(MeshRendererData, SmallOnScreenDrawsTheCoarserShape) {
+    Fixture s;
+    auto sphere = s.engine.assets().get<Mesh>("sphere");
+    ASSERT_TRUE(sphere && sphere->coarser && sphere->coarser->coarser);
+    s.cube("Near", {0, 0, -7}).mesh = sphere;
+    s.cube("Far", {0, 0, 200}).mesh = sphere;
+    s.camera->farClip = 1000;
+    auto& list = s.collect();
+    ASSERT_EQ(list.meshes.size(), 2u);
+    EXPECT_EQ(list.meshes[0].mesh, sphere);
+    EXPECT_EQ(list.meshes[1].mesh, sphere->coarser->coarser);
+    EXPECT_EQ(list.meshes[1].indexCount, sphere->coarser->coarser->indices.size());
+}
+
 TEST(MeshRendererData, MaterialGivesAnOwnInstanceOnceAndClonesDoNotShareIt) {
     Fixture s;
     auto shared = std::make_shared<Material>();
