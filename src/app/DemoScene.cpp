@@ -123,14 +123,16 @@ void buildScenery(Engine& e) {
     sprite.size = {1.6f, 1.6f};
 
     GameObject& sparkles = e.createObject("Sparkles");
-    sparkles.transform().setPosition({0, 0.2f, 0});
+    sparkles.transform().setPosition({2.2f, 0.1f, -3.5f});
     sparkles.transform().setEulerAngles({-90, 0, 0});
     auto& p = sparkles.addComponent<ParticleEmitter>();
-    p.emissionRate = 30;
+    p.emissionRate = 40;
+    p.startSize = 0.35f;
+    p.endSize = 0.05f;
     p.speed = 2.2f;
     p.gravity = 1.5f;
-    p.startColor = Color::rgb8(255, 240, 150);
-    p.endColor = Color{1, 0.5f, 0.8f, 0};
+    p.startColor = Color::rgb8(255, 120, 200);
+    p.endColor = Color{0.5f, 0.9f, 1, 0};
 }
 
 }  // namespace
