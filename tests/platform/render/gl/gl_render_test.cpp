@@ -1,6 +1,7 @@
 // Offscreen frames of a small fixture scene, checked by the colours at the
 // points its layout fixes. Runs with no display (SDL's offscreen driver).
 #include <SDL.h>
+#include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -17,9 +18,16 @@
 #include "platform/render/gl/GlRenderSystem.h"
 #include "platform/sdl/SdlEvents.h"
 
-// The GL driver keeps a few small allocations in modules it unloads; they are
-// not ours to free.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libLLVM\nleak:libgallium\nleak:_dri.so\nleak:libEGL_mesa\n"; }
+// Under the address sanitizer: the GL driver keeps a few small allocations
+// it never frees. Pinning the driver once it is loaded keeps it from being
+// unloaded before the leak check, so the check can name it and skip it.
+extern "C" const char* __lsan_default_suppressions() { return "leak:swrast_dri.so\nleak:libgallium\nleak:libLLVM\n"; }
+namespace {
+void pinGlDriver() {
+    for (const char* name : {"swrast_dri.so", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+        if (dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE)) return;
+}
+}  // namespace
 
 using namespace yr;
 
@@ -51,6 +59,7 @@ struct Fixture {
         std::string error;
         gfx = GlRenderSystem::install(engine, {}, &error);
         if (!gfx) ADD_FAILURE() << error;
+        pinGlDriver();
 
         GameObject& cam = engine.createObject("Camera");
         cam.transform().setPosition({0, 0, -10});
