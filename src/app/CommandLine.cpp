@@ -100,6 +100,20 @@ const std::vector<Flag>& flags() {
              return std::string();
          },
          true},
+        {"--screenshot", true,
+         [](Options& o, const std::string& v) {
+             if (v.empty()) return std::string("--screenshot needs the path of a PNG file");
+             o.screenshot = v;
+             return std::string();
+         }},
+        {"--screenshot-at", true,
+         [](Options& o, const std::string& v) {
+             double s;
+             if (!parseDouble(v, s) || s < 0)
+                 return std::string("--screenshot-at needs a number of seconds, 0 or more");
+             o.screenshotAt = s;
+             return std::string();
+         }},
     };
     return table;
 }
@@ -142,6 +156,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         }
     }
     if (r.options.frames && r.options.seconds) r.error = "give either --frames or --seconds, not both";
+    else if (r.options.screenshotAt && !r.options.screenshot) r.error = "--screenshot-at needs --screenshot PATH";
     return r;
 }
 
@@ -166,7 +181,12 @@ std::string usageText() {
            "                       headless: none\n"
            "  --check-content [DIR]\n"
            "                       check every scene and prefab document in DIR (default:\n"
-           "                       the game's content folder), list each fault, exit 1 if any\n";
+           "                       the game's content folder), list each fault, exit 1 if any\n"
+           "  --screenshot PATH    write a PNG of the frame at --screenshot-at (with\n"
+           "                       --headless: then stop, unless --frames/--seconds ask for more)\n"
+           "  --screenshot-at S    game time of the screenshot in seconds (default 0: the first frame)\n"
+           "\n"
+           "In the window: F11 toggles full screen, F12 saves a screenshot in the data folder.\n";
 }
 
 }  // namespace yr::app

@@ -21,6 +21,9 @@ struct Options {
     ControllerChoice controller;
     // --check-content: the folder to check; empty for the game's own.
     std::optional<std::string> checkContent;
+    // Write a PNG of the frame at `screenshotAt` seconds of game time.
+    std::optional<std::string> screenshot;
+    std::optional<double> screenshotAt;
 };
 
 struct ParseResult {

@@ -9,7 +9,9 @@
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/input/Input.h"
+#include "platform/render/RenderAssets.h"
 #include "platform/render/ScreenOverlay.h"
+#include "platform/render/gl/GlRenderSystem.h"
 #include "platform/sdl/SdlEvents.h"
 #include "platform/vr/VrRuntime.h"
 #include "sound/SoundSet.h"
@@ -33,9 +35,19 @@ std::unique_ptr<AudioBackend> chooseAudioBackend(bool headless) {
 
 }  // namespace
 
-void installPlatform(Engine& engine, const PlatformOptions& options) {
+bool installPlatform(Engine& engine, const PlatformOptions& options) {
     registerComponents();
     engine.ensureSystem<SdlEvents>();
+    installRenderAssets(engine);
+    if (options.draw && !engine.system<GlRenderSystem>()) {
+        GlRenderOptions gl;
+        gl.window = !options.headless;
+        std::string error;
+        if (!GlRenderSystem::install(engine, gl, &error)) {
+            Log::error((gl.window ? "could not open the game window: " : "could not draw offscreen: ") + error);
+            return false;
+        }
+    }
     engine.ensureSystem<Input>();
     engine.ensureSystem<ScreenOverlay>();
     VrRuntime* vr = engine.system<VrRuntime>();
@@ -49,6 +61,7 @@ void installPlatform(Engine& engine, const PlatformOptions& options) {
     if (options.sceneDocuments)
         installSceneDocuments(engine, std::make_shared<FolderSource>(options.contentDir.empty() ? contentDir()
                                                                                                : options.contentDir));
+    return true;
 }
 
 ContentCheckReport checkContentFolder(const std::string& contentDir) {

@@ -21,9 +21,14 @@ struct PlatformOptions {
     std::string contentDir;
     // Off for the content checker, which reads the documents itself.
     bool sceneDocuments = true;
+    // Draw with OpenGL: in a window unless headless, offscreen otherwise
+    // (headless runs draw only the frames a screenshot asks for).
+    bool draw = false;
 };
 
-void installPlatform(Engine& engine, const PlatformOptions& options);
+// False (with the reason logged) when a part could not start, such as the
+// window without a display.
+bool installPlatform(Engine& engine, const PlatformOptions& options);
 
 // Checks every scene and prefab document in `contentDir` against the
 // component types and assets of a platform installed as the game has it.

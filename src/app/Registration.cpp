@@ -3,14 +3,14 @@
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/ComponentRegistry.h"
-#include "platform/render/Camera.h"
+#include "platform/render/RenderAssets.h"
 #include "sound/SoundLibrary.h"
 
 namespace yr::app {
 
 void registerComponents() {
     auto& r = ComponentRegistry::global();
-    r.add<Camera>();
+    registerRenderComponents();
     r.add<AudioSource>();
     r.add<AudioListener>();
     r.add<SoundLibrary>();

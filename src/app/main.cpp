@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
+#include "platform/render/gl/GlRenderSystem.h"
 #include "platform/storage/AppData.h"
 
 namespace {
@@ -50,8 +53,13 @@ int main(int argc, char** argv) {
     std::string dataDir = storage::resolveDataDir(opt.dataDir);
     if (!storage::ensureDirectory(dataDir)) return 1;
 
+    // Headless frames are drawn offscreen, whatever display there is.
+    const bool windowed = !opt.headless;
+    if (!windowed && opt.screenshot) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+
     app::PlatformOptions platform;
     platform.headless = opt.headless;
+    platform.draw = windowed || opt.screenshot.has_value();
     platform.controller = opt.controller;
     if (opt.controller.kind == ControllerKind::Script) {
         std::string error;
@@ -63,7 +71,11 @@ int main(int argc, char** argv) {
     }
 
     Engine engine(EngineConfig{opt.seed, dataDir});
-    app::installPlatform(engine, platform);
+    if (!app::installPlatform(engine, platform)) {
+        std::fprintf(stderr, "yarnrace: %s\n", windowed ? "no window could be opened (try --headless)"
+                                                        : "offscreen drawing is not available");
+        return 1;
+    }
     app::registerDemoScene(engine);
     // The documents' build order, intro first; the demo scene, built by code,
     // comes last. Without documents the game starts in the demo.
@@ -72,14 +84,55 @@ int main(int argc, char** argv) {
     if (engine.scenes().buildIndexOf(app::kDemoSceneName) < 0) order.push_back(app::kDemoSceneName);
     engine.scenes().setBuildOrder(order);
     if (!engine.scenes().loadScene(sceneName)) return 1;
+    GlRenderSystem* gfx = engine.system<GlRenderSystem>();
 
-    long frames = opt.frames.value_or(opt.seconds ? long(*opt.seconds / opt.dt + 0.5) : 720);
-    auto start = std::chrono::steady_clock::now();
-    long ran = 0;
-    // The player may say yes to the quit dialog (or close the window) before then.
-    for (; ran < frames && !engine.quitRequested(); ++ran) engine.step(opt.dt);
-    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("yarnrace: ran scene %s for %ld frames, %.3f s of game time, in %.3f s of wall time\n",
-                engine.scenes().activeScene().name.c_str(), ran, engine.time().time(), wall);
-    return 0;
+    // How long to run: --frames or --seconds; headless without them, until
+    // the screenshot (or 720 frames); windowed, until the window closes.
+    std::optional<long> frameLimit = opt.frames;
+    if (!frameLimit && opt.seconds) frameLimit = long(*opt.seconds / opt.dt + 0.5);
+    const bool stopAtScreenshot = !windowed && opt.screenshot && !opt.frames && !opt.seconds;
+    if (!frameLimit && !windowed && !stopAtScreenshot) frameLimit = 720;
+    const double shotAt = opt.screenshotAt.value_or(0.0);
+    bool shotPending = opt.screenshot.has_value();
+
+    using Clock = std::chrono::steady_clock;
+    auto start = Clock::now();
+    auto last = start;
+    long frame = 0;
+    bool shotFailed = false;
+    while (!engine.quitRequested() && (!frameLimit || frame < *frameLimit)) {
+        float dt = opt.dt;
+        if (windowed) {
+            // Real frame times, paced by vsync; a long stall counts as one slow frame.
+            auto now = Clock::now();
+            dt = std::clamp(float(std::chrono::duration<double>(now - last).count()), 1e-4f, 0.25f);
+            last = now;
+            if (frame == 0) dt = opt.dt;
+        }
+        const bool shootNow = shotPending && engine.time().timeExact() + double(dt) >= shotAt - 1e-9;
+        if (shootNow && gfx) gfx->requestScreenshot(*opt.screenshot);
+        engine.step(dt);
+        ++frame;
+        if (shootNow) {
+            shotPending = false;
+            if (gfx && gfx->lastScreenshot() == *opt.screenshot) {
+                std::printf("%s\n", opt.screenshot->c_str());
+                std::fflush(stdout);
+            } else {
+                std::fprintf(stderr, "yarnrace: the screenshot could not be written: %s\n",
+                             gfx ? gfx->lastError().c_str() : "nothing draws");
+                shotFailed = true;
+            }
+            if (stopAtScreenshot || shotFailed) break;
+        }
+    }
+    double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    std::fprintf(opt.screenshot ? stderr : stdout,
+                 "yarnrace: ran scene %s for %ld frames, %.3f s of game time, in %.3f s of wall time\n",
+                 engine.scenes().activeScene().name.c_str(), frame, engine.time().time(), wall);
+    if (shotPending && !windowed) {
+        std::fprintf(stderr, "yarnrace: the run ended before the screenshot time (%.3f s)\n", shotAt);
+        return 1;
+    }
+    return shotFailed ? 1 : 0;
 }

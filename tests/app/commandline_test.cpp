@@ -6,7 +6,7 @@ using yr::app::parseCommandLine;
 
 TEST(CommandLine, ParsesOptionsAndRejectsBadOnes) {
     auto r = parseCommandLine({"--headless", "--frames", "100", "--dt=0.02", "--seed", "9", "--scene", "NewMenu",
-                               "--data-dir", "/tmp/x"});
+                               "--data-dir", "/tmp/x", "--screenshot", "shot.png", "--screenshot-at=2.5"});
     ASSERT_EQ(r.error, "");
     EXPECT_TRUE(r.options.headless);
     EXPECT_EQ(r.options.frames, 100);
@@ -14,6 +14,8 @@ TEST(CommandLine, ParsesOptionsAndRejectsBadOnes) {
     EXPECT_EQ(r.options.seed, 9u);
     EXPECT_EQ(r.options.scene, "NewMenu");
     EXPECT_EQ(r.options.dataDir, "/tmp/x");
+    EXPECT_EQ(r.options.screenshot, "shot.png");
+    EXPECT_EQ(r.options.screenshotAt, 2.5);
 
     struct Bad {
         std::vector<std::string> args;
@@ -31,6 +33,9 @@ TEST(CommandLine, ParsesOptionsAndRejectsBadOnes) {
         {{"--controller", "joystick"}, "--controller needs desktop, gamepad, none or script:FILE (got 'joystick')"},
         {{"--controller", "script:"}, "--controller needs"},
         {{"--controller"}, "--controller needs a value"},
+        {{"--screenshot", ""}, "--screenshot needs"},
+        {{"--screenshot", "a.png", "--screenshot-at", "-1"}, "--screenshot-at needs a number"},
+        {{"--screenshot-at", "3"}, "needs --screenshot"},
     };
     for (auto& b : bad) {
         auto res = parseCommandLine(b.args);

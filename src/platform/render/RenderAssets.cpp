@@ -1,0 +1,96 @@
+#include "platform/render/RenderAssets.h"
+
+#include <filesystem>
+
+#include "platform/core/ComponentRegistry.h"
+#include "platform/core/Paths.h"
+#include "platform/render/Animator.h"
+#include "platform/render/BuiltinMeshes.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Font.h"
+#include "platform/render/Lighting.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleEmitter.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/Terrain.h"
+#include "platform/render/Text3D.h"
+#include "platform/render/TextureGen.h"
+
+namespace yr {
+
+namespace {
+// Names become file names: keep them to one plain path component.
+bool plainName(std::string_view name) {
+    return !name.empty() && name.find('/') == std::string_view::npos && name.find('\\') == std::string_view::npos &&
+           name != "." && name != "..";
+}
+}  // namespace
+
+void installRenderAssets(Engine& engine) {
+    AssetLibrary& assets = engine.assets();
+    if (assets.knowsKind(Font::kKind)) return;  // installed already
+
+    assets.addProvider(Mesh::kKind, [](std::string_view name, std::string* error) -> std::shared_ptr<Asset> {
+        if (auto m = meshes::named(name)) return m;
+        if (error)
+            *error = "no mesh named \"" + std::string(name) +
+                     "\" (built in: cube, sphere, cylinder, cone, capsule, torus, plane, quad)";
+        return nullptr;
+    });
+
+    assets.addProvider(Texture::kKind, [](std::string_view name, std::string* error) -> std::shared_ptr<Asset> {
+        if (auto t = texgen::named(name)) return t;
+        if (!plainName(name)) {
+            if (error) *error = "bad texture name \"" + std::string(name) + "\"";
+            return nullptr;
+        }
+        std::string path = contentDir() + "/textures/" + std::string(name) + ".png";
+        std::error_code ec;
+        if (!std::filesystem::exists(path, ec)) {
+            if (error) *error = "no texture named \"" + std::string(name) + "\" (not generated, and no " + path + ")";
+            return nullptr;
+        }
+        return Texture::loadFile(path, error);
+    });
+
+    assets.addProvider(Material::kKind, [&assets](std::string_view name, std::string* error) -> std::shared_ptr<Asset> {
+        if (name == "Default") return std::make_shared<Material>();
+        if (!plainName(name)) {
+            if (error) *error = "bad material name \"" + std::string(name) + "\"";
+            return nullptr;
+        }
+        std::string path = contentDir() + "/materials/" + std::string(name) + ".json";
+        std::error_code ec;
+        if (!std::filesystem::exists(path, ec)) {
+            if (error) *error = "no material named \"" + std::string(name) + "\" (no " + path + ")";
+            return nullptr;
+        }
+        return Material::loadFile(path, assets, error);
+    });
+
+    assets.addProvider(Font::kKind, [](std::string_view name, std::string* error) -> std::shared_ptr<Asset> {
+        if (name != Font::kDefaultName && name != "default") {
+            if (error) *error = "no font named \"" + std::string(name) + "\" (there is \"DejaVuSans\")";
+            return nullptr;
+        }
+        return Font::loadFile(Font::kDefaultPath, Font::kDefaultBoldPath, error);
+    });
+}
+
+void registerRenderComponents() {
+    auto& r = ComponentRegistry::global();
+    r.add<Camera>();
+    r.add<MeshRenderer>();
+    r.add<Terrain>();
+    r.add<LineRenderer>();
+    r.add<Text3D>();
+    r.add<SpriteRenderer>();
+    r.add<ParticleEmitter>();
+    r.add<Animator>();
+    r.add<DirectionalLight>();
+    r.add<SceneEnvironment>();
+}
+
+}  // namespace yr

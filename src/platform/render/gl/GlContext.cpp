@@ -1,0 +1,76 @@
+#include "platform/render/gl/GlContext.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+namespace yr {
+
+std::unique_ptr<GlContext> GlContext::create(const Options& options, std::string* error) {
+    auto fail = [&](const std::string& what) -> std::unique_ptr<GlContext> {
+        if (error) *error = what + ": " + SDL_GetError();
+        return nullptr;
+    };
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        // Headless frames never need a display: ask for the offscreen driver
+        // unless the environment picked one.
+        if (!options.window && !SDL_getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("could not start SDL video");
+    std::unique_ptr<GlContext> ctx(new GlContext);
+    ctx->windowed_ = options.window;
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // Everything is drawn into framebuffers of our own; the window's needs no depth.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+
+    Uint32 flags = SDL_WINDOW_OPENGL;
+    flags |= options.window ? (SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI) : SDL_WINDOW_HIDDEN;
+    int w = options.window ? options.width : 16, h = options.window ? options.height : 16;
+    ctx->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (!ctx->window_) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return fail("could not open a window");
+    }
+    ctx->context_ = SDL_GL_CreateContext(ctx->window_);
+    if (!ctx->context_) {
+        SDL_DestroyWindow(ctx->window_);
+        ctx->window_ = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return fail("could not make an OpenGL 3.3 core context");
+    }
+    ctx->makeCurrent();
+    if (options.window) SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+    if (epoxy_gl_version() < 33) {
+        if (error) *error = "OpenGL 3.3 is needed; the driver offers " + std::to_string(epoxy_gl_version() / 10) + "." +
+                            std::to_string(epoxy_gl_version() % 10);
+        return nullptr;
+    }
+    if (const GLubyte* r = glGetString(GL_RENDERER)) ctx->renderer_ = reinterpret_cast<const char*>(r);
+    return ctx;
+}
+
+GlContext::~GlContext() {
+    if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void GlContext::makeCurrent() { SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)); }
+
+void GlContext::swap() {
+    if (windowed_) SDL_GL_SwapWindow(window_);
+}
+
+void GlContext::drawableSize(int& width, int& height) const { SDL_GL_GetDrawableSize(window_, &width, &height); }
+
+bool GlContext::setFullScreen(bool on) {
+    if (!windowed_) return false;
+    return SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+}
+
+}  // namespace yr

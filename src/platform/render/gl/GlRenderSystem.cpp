@@ -1,0 +1,149 @@
+#include "platform/render/gl/GlRenderSystem.h"
+
+#include <SDL.h>
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/core/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/render/ScreenOverlay.h"
+#include "platform/render/Text3D.h"
+#include "platform/render/gl/GlContext.h"
+#include "platform/sdl/SdlEvents.h"
+
+namespace yr {
+
+GlRenderSystem::GlRenderSystem(std::unique_ptr<GlContext> context, std::unique_ptr<GlRenderer> renderer)
+    : context_(std::move(context)), renderer_(std::move(renderer)) {}
+
+GlRenderSystem::~GlRenderSystem() {
+    // GL objects go while their context is still current.
+    if (context_) context_->makeCurrent();
+    renderer_.reset();
+    context_.reset();
+}
+
+GlRenderSystem* GlRenderSystem::install(Engine& engine, const GlRenderOptions& options, std::string* error) {
+    GlContext::Options o;
+    o.window = options.window;
+    o.vsync = options.vsync;
+    o.title = options.title;
+    o.width = engine.screen().width;
+    o.height = engine.screen().height;
+    auto context = GlContext::create(o, error);
+    if (!context) return nullptr;
+    auto renderer = GlRenderer::create(error);
+    if (!renderer) return nullptr;
+    if (options.window) {
+        int w = 0, h = 0;
+        context->drawableSize(w, h);
+        if (w > 0 && h > 0) engine.screen().width = w, engine.screen().height = h;
+    }
+    engine.ensureSystem<SdlEvents>();
+    return &engine.addSystem<GlRenderSystem>(std::move(context), std::move(renderer));
+}
+
+bool GlRenderSystem::hasWindow() const { return context_->hasWindow(); }
+
+const FrameStats& GlRenderSystem::stats() const { return renderer_->stats(); }
+
+std::string GlRenderSystem::nextScreenshotPath(const std::string& dataDir) {
+    std::filesystem::path dir = std::filesystem::path(dataDir) / "screenshots";
+    std::error_code ec;
+    for (int i = 1; i < 100000; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "screenshot-%04d.png", i);
+        auto p = dir / name;
+        if (!std::filesystem::exists(p, ec)) return p.string();
+    }
+    return (dir / "screenshot.png").string();
+}
+
+void GlRenderSystem::beginFrame(Engine& engine) {
+    auto* events = engine.system<SdlEvents>();
+    if (!events) return;
+    for (const SDL_Event& e : events->events()) {
+        if (e.type == SDL_WINDOWEVENT && hasWindow() &&
+            (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)) {
+            int w = 0, h = 0;
+            context_->drawableSize(w, h);
+            if (w > 0 && h > 0) engine.screen().width = w, engine.screen().height = h;
+        } else if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+            if (e.key.keysym.sym == SDLK_F11 && hasWindow()) {
+                fullScreen_ = !fullScreen_;
+                if (context_->setFullScreen(fullScreen_)) engine.screen().fullScreen = fullScreen_;
+                else fullScreen_ = !fullScreen_;
+            } else if (e.key.keysym.sym == SDLK_F12) {
+                requestScreenshot(nextScreenshotPath(engine.dataDir()));
+            }
+        }
+    }
+}
+
+void GlRenderSystem::drawFrame(Engine& engine) {
+    context_->makeCurrent();
+    const Screen& screen = engine.screen();
+    FrameSettings s;
+    s.outputWidth = screen.width;
+    s.outputHeight = screen.height;
+    static const std::vector<OverlayLine> noLines;
+    auto* overlay = engine.system<ScreenOverlay>();
+    const auto& lines = overlay ? overlay->lines() : noLines;
+    std::shared_ptr<Font> font = lines.empty() ? nullptr : defaultFont(engine);
+    Camera* camera = Camera::main(engine);
+    if (!camera) {
+        renderer_->drawEmpty(s, Color::black(), lines, font.get());
+        return;
+    }
+    s.samples = camera->samples();
+    s.renderScale = camera->clampedRenderScale();
+    s.imageEffect = camera->imageEffect.get();
+    const int sw = std::max(1, int(std::lround(float(s.outputWidth) * s.renderScale)));
+    const int sh = std::max(1, int(std::lround(float(s.outputHeight) * s.renderScale)));
+    collectScene(engine, *camera, sw, sh, list_);
+    renderer_->draw(list_, s, lines, font.get());
+}
+
+void GlRenderSystem::writeScreenshot(const std::string& path) {
+    Image img = renderer_->readOutput();
+    std::string error;
+    if (img.savePng(path, &error)) {
+        lastScreenshot_ = path;
+        Log::info("screenshot: " + path);
+    } else {
+        lastError_ = error;
+        Log::error(error);
+    }
+}
+
+void GlRenderSystem::render(Engine& engine) {
+    if (!hasWindow() && !screenshotPath_) return;
+    drawFrame(engine);
+    if (screenshotPath_) {
+        writeScreenshot(*screenshotPath_);
+        screenshotPath_.reset();
+    }
+    if (hasWindow()) {
+        int w = 0, h = 0;
+        context_->drawableSize(w, h);
+        renderer_->present(w, h);
+        context_->swap();
+    }
+}
+
+Image GlRenderSystem::renderNow(Engine& engine) {
+    drawFrame(engine);
+    return renderer_->readOutput();
+}
+
+void GlRenderSystem::drawNow(Engine& engine) {
+    drawFrame(engine);
+    renderer_->finish();
+}
+
+Image GlRenderSystem::lastSceneImage() const {
+    context_->makeCurrent();
+    return renderer_->readScene();
+}
+
+}  // namespace yr

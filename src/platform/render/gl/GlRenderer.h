@@ -1,0 +1,67 @@
+#pragma once
+// Draws a DrawList with OpenGL 3.3 core: opaque meshes front to back in
+// instanced batches (one draw per mesh and texture), the sky behind them,
+// then everything transparent back to front, merging neighbours that share a
+// texture. The 3D image is drawn at the camera's render scale with its
+// multisampling, then scaled to the output, passed through the camera's image
+// effect, and the screen overlay is drawn on top.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/render/DrawList.h"
+#include "platform/render/ScreenOverlay.h"
+#include "platform/render/Texture.h"
+
+namespace yr {
+
+class Font;
+class Material;
+
+struct FrameSettings {
+    int outputWidth = 1280, outputHeight = 720;
+    int samples = 0;          // 0, 2 or 4
+    float renderScale = 1.0f;
+    const Material* imageEffect = nullptr;
+};
+
+struct FrameStats {
+    int drawCalls = 0;
+    size_t triangles = 0;
+    int sceneWidth = 0, sceneHeight = 0;  // size of the 3D image
+    int samples = 0;
+};
+
+class GlRenderer {
+public:
+    // Needs a current GL 3.3 context; returns nullptr with `error` set when a
+    // shader does not build.
+    static std::unique_ptr<GlRenderer> create(std::string* error);
+    ~GlRenderer();
+
+    // Draws the frame into the output image (kept until the next frame).
+    void draw(const DrawList& list, const FrameSettings& settings, const std::vector<OverlayLine>& overlay,
+              const Font* overlayFont);
+    // Clears the output to a colour (no camera to draw with).
+    void drawEmpty(const FrameSettings& settings, Color color, const std::vector<OverlayLine>& overlay,
+                   const Font* overlayFont);
+    // Copies the output to the window's framebuffer of the given size.
+    void present(int windowWidth, int windowHeight);
+
+    // Waits until the GPU has finished the frame.
+    void finish();
+    Image readOutput() const;
+    // The 3D image as drawn, before scaling and effects.
+    Image readScene() const;
+    const FrameStats& stats() const { return stats_; }
+
+private:
+    GlRenderer() = default;
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    FrameStats stats_;
+};
+
+}  // namespace yr

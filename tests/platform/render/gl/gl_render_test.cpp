@@ -1,0 +1,252 @@
+// Offscreen frames of a small fixture scene, checked by the colours at the
+// points its layout fixes. Runs with no display (SDL's offscreen driver).
+#include <SDL.h>
+#include <dlfcn.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+
+#include "platform/core/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderAssets.h"
+#include "platform/render/ScreenOverlay.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/Text3D.h"
+#include "platform/render/gl/GlRenderSystem.h"
+#include "platform/sdl/SdlEvents.h"
+
+// Under the address sanitizer: the GL driver keeps a few small allocations
+// it never frees. Pinning the driver once it is loaded keeps it from being
+// unloaded before the leak check, so the check can name it and skip it.
+extern "C" const char* __lsan_default_suppressions() { return "leak:swrast_dri.so\nleak:libgallium\nleak:libLLVM\n"; }
+namespace {
+void pinGlDriver() {
+    for (const char* name : {"swrast_dri.so", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+        if (dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE)) return;
+}
+}  // namespace
+
+using namespace yr;
+
+namespace {
+
+std::shared_ptr<Material> flat(Color c, bool transparent = false) {
+    auto m = std::make_shared<Material>();
+    m->color = c;
+    m->lit = false;
+    m->transparent = transparent;
+    return m;
+}
+
+// A camera at z = -10 looking along +z at: a red cube (upper left), a blue
+// sprite (upper middle), white text (upper right), a half-transparent white
+// quad (middle), a disabled yellow cube (lower left), an inactive magenta cube
+// (lower right) and a green line along the bottom, on black.
+struct Fixture {
+    Engine engine;
+    GlRenderSystem* gfx = nullptr;
+    Camera* camera = nullptr;
+    Vector3 cube{-3, 1.5f, 0}, sprite{0, 1.5f, 0}, text{3, 1.5f, 0}, glass{0, -0.5f, 0}, disabled{-3, -1, 0},
+        inactive{3, -1, 0}, line{0, -2.6f, 0};
+
+    explicit Fixture(int width = 320, int height = 180) {
+        engine.screen().width = width;
+        engine.screen().height = height;
+        installRenderAssets(engine);
+        std::string error;
+        gfx = GlRenderSystem::install(engine, {}, &error);
+        if (!gfx) ADD_FAILURE() << error;
+        pinGlDriver();
+
+        GameObject& cam = engine.createObject("Camera");
+        cam.transform().setPosition({0, 0, -10});
+        camera = &cam.addComponent<Camera>();
+        camera->clearColor = Color::black();
+
+        addCube("Red", cube, Color::red());
+        addCube("Disabled", disabled, Color::yellow()).setEnabled(false);
+        addCube("Inactive", inactive, Color::magenta()).gameObject().setActive(false);
+
+        GameObject& s = engine.createObject("Sprite");
+        s.transform().setPosition(sprite);
+        auto& sr = s.addComponent<SpriteRenderer>();
+        sr.color = Color::blue();
+        sr.size = {1.2f, 1.2f};
+
+        GameObject& t = engine.createObject("Text");
+        t.transform().setPosition(text);
+        auto& tx = t.addComponent<Text3D>();
+        tx.text = "<b>HI</b>";
+        tx.characterSize = 1.5f;
+
+        GameObject& q = engine.createObject("Glass");
+        q.transform().setPosition(glass);
+        q.transform().setLocalScale({1.5f, 1.5f, 1});
+        auto& qr = q.addComponent<MeshRenderer>();
+        qr.mesh = engine.assets().get<Mesh>("quad");
+        qr.sharedMaterial = flat({1, 1, 1, 0.5f}, true);
+
+        auto& l = engine.createObject("Line").addComponent<LineRenderer>();
+        l.positions = {line + Vector3{-4, 0, 0}, line + Vector3{4, 0, 0}};
+        l.widthMultiplier = 0.3f;
+        l.material = flat(Color::green());
+    }
+    MeshRenderer& addCube(const char* name, Vector3 at, Color c) {
+        GameObject& o = engine.createObject(name);
+        o.transform().setPosition(at);
+        auto& r = o.addComponent<MeshRenderer>();
+        r.mesh = engine.assets().get<Mesh>("cube");
+        r.sharedMaterial = flat(c);
+        return r;
+    }
+    Image frame() { return gfx->renderNow(engine); }
+    Color at(const Image& img, Vector3 world) const {
+        Vector3 p = camera->worldToScreenPoint(world, img.width, img.height);
+        return img.pixel(int(p.x), int(p.y));
+    }
+};
+
+void expectColor(Color got, Color want, const char* what) {
+    EXPECT_NEAR(got.r, want.r, 0.02f) << what;
+    EXPECT_NEAR(got.g, want.g, 0.02f) << what;
+    EXPECT_NEAR(got.b, want.b, 0.02f) << what;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+TEST(GlRender, FixtureSceneShowsEachKindOfRendererWhereItStands) {
+    Fixture f;
+    ASSERT_TRUE(f.gfx);
+    Image img = f.frame();
+    ASSERT_EQ(img.width, 320);
+    ASSERT_EQ(img.height, 180);
+    expectColor(f.at(img, f.cube), Color::red(), "cube");
+    expectColor(f.at(img, f.sprite), Color::blue(), "sprite");
+    expectColor(f.at(img, f.line), Color::green(), "line");
+    expectColor(f.at(img, f.glass), Color{0.5f, 0.5f, 0.5f}, "half-transparent quad over black");
+    expectColor(f.at(img, f.disabled), Color::black(), "disabled renderer");
+    expectColor(f.at(img, f.inactive), Color::black(), "inactive object");
+    expectColor(f.at(img, {-3, -2.1f, 0}), Color::black(), "between the cubes and the line");
+
+    // The text: bright strokes inside its box, background around it.
+    auto* text = f.engine.find("Text")->getComponent<Text3D>();
+    const TextBlock& block = text->layout();
+    Vector3 lo = f.camera->worldToScreenPoint(f.text + Vector3{block.left, block.bottom, 0}, 320, 180);
+    Vector3 hi = f.camera->worldToScreenPoint(f.text + Vector3{block.right, block.top, 0}, 320, 180);
+    float brightest = 0;
+    for (int y = int(hi.y); y <= int(lo.y); ++y)
+        for (int x = int(lo.x); x <= int(hi.x); ++x) brightest = std::max(brightest, img.pixel(x, y).g);
+    EXPECT_GT(brightest, 0.9f);
+    expectColor(img.pixel(int(hi.x) + 4, int(hi.y) - 4), Color::black(), "beside the text");
+
+    // A transparent quad in front of the cube tints it rather than hiding it.
+    auto& veil = f.engine.createObject("Veil").addComponent<MeshRenderer>();
+    veil.mesh = f.engine.assets().get<Mesh>("quad");
+    veil.sharedMaterial = flat({1, 1, 1, 0.5f}, true);
+    veil.transform().setPosition(f.cube + Vector3{0, 0, -1});
+    expectColor(f.at(f.frame(), f.cube), Color{1, 0.5f, 0.5f}, "red behind half white");
+}
+
+TEST(GlRender, TwoRendersOfOneSceneGiveTheSameBytes) {
+    std::string a, b;
+    for (std::string* out : {&a, &b}) {
+        Fixture f;
+        ASSERT_TRUE(f.gfx);
+        for (int i = 0; i < 3; ++i) f.engine.step(1.0f / 72);
+        std::string path = f.engine.dataDir() + "/frame.png";
+        f.gfx->requestScreenshot(path);
+        f.engine.step(1.0f / 72);
+        ASSERT_EQ(f.gfx->lastScreenshot(), path);
+        *out = readFile(path);
+    }
+    ASSERT_GT(a.size(), 100u);
+    EXPECT_TRUE(a == b);
+}
+
+TEST(GlRender, RenderScaleSamplesAndImageEffectShapeTheImage) {
+    Fixture f(320, 180);
+    ASSERT_TRUE(f.gfx);
+    f.camera->renderScale = 0.5f;
+    Image out = f.frame();
+    Image scene = f.gfx->lastSceneImage();
+    EXPECT_EQ(scene.width, 160);
+    EXPECT_EQ(scene.height, 90);
+    EXPECT_EQ(out.width, 320);  // scaled back up to the output
+    expectColor(f.at(out, f.cube), Color::red(), "cube at half scale");
+    expectColor(f.at(scene, f.cube), Color::red(), "cube in the small image");
+
+    // Edges: without multisampling a pixel is all cube or all background;
+    // with 4 samples the rim has blends.
+    auto blendsOnRim = [&](int samples) {
+        f.camera->renderScale = 1;
+        f.camera->antiAliasing = samples;
+        Image img = f.frame();
+        EXPECT_EQ(f.gfx->stats().samples, samples);
+        int blends = 0;
+        Vector3 c = f.camera->worldToScreenPoint(f.cube, img.width, img.height);
+        for (int y = int(c.y) - 20; y < int(c.y) + 20; ++y)
+            for (int x = int(c.x) - 20; x < int(c.x) + 20; ++x) {
+                float r = img.pixel(x, y).r;
+                if (r > 0.05f && r < 0.95f) ++blends;
+            }
+        return blends;
+    };
+    EXPECT_EQ(blendsOnRim(0), 0);
+    EXPECT_GT(blendsOnRim(4), 0);
+
+    // Cross-hatching draws the grey of the glass as paper crossed by strokes.
+    f.camera->antiAliasing = 0;
+    auto hatch = std::make_shared<Material>();
+    hatch->shader = Material::kCrossHatch;
+    f.camera->imageEffect = hatch;
+    Image hatched = f.frame();
+    if (std::getenv("YARNRACE_TEST_PICTURES")) hatched.savePng("hatched.png", nullptr);
+    Vector3 g = f.camera->worldToScreenPoint(f.glass, hatched.width, hatched.height);
+    float darkest = 1, lightest = 0;
+    for (int x = int(g.x) - 10; x < int(g.x) + 10; ++x) {
+        float v = hatched.pixel(x, int(g.y)).g;
+        darkest = std::min(darkest, v);
+        lightest = std::max(lightest, v);
+    }
+    EXPECT_LT(darkest, 0.2f);
+    EXPECT_GT(lightest, 0.6f);
+}
+
+TEST(GlRender, OverlayDrawsOverTheImageAndF12SavesAScreenshot) {
+    Fixture f;
+    ASSERT_TRUE(f.gfx);
+    auto& overlay = f.engine.ensureSystem<ScreenOverlay>();
+    // Headless, nothing is drawn until a picture is asked for.
+    f.engine.step(1.0f / 72);
+    EXPECT_EQ(f.gfx->stats().sceneWidth, 0);
+
+    overlay.text({"12.3 ms (81 fps)", 10, 10, 16, Color::white(), Color::red()});
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_F12;
+    f.engine.system<SdlEvents>()->inject(key);
+    f.engine.step(1.0f / 72);
+    std::string expected = f.engine.dataDir() + "/screenshots/screenshot-0001.png";
+    ASSERT_EQ(f.gfx->lastScreenshot(), expected);
+    std::string error;
+    auto shot = Texture::loadFile(expected, &error);
+    ASSERT_TRUE(shot) << error;
+    EXPECT_EQ(shot->width, 320);
+    expectColor(shot->pixel(9, 9), Color::red(), "overlay background");
+    expectColor(shot->pixel(200, 15), Color::black(), "past the overlay line");
+    EXPECT_EQ(GlRenderSystem::nextScreenshotPath(f.engine.dataDir()),
+              f.engine.dataDir() + "/screenshots/screenshot-0002.png");
+
+    // A screenshot that cannot be written is reported, not fatal.
+    f.gfx->requestScreenshot("/proc/no/such/dir/x.png");
+    f.engine.step(1.0f / 72);
+    EXPECT_NE(f.gfx->lastError().find("/proc/no/such/dir/x.png"), std::string::npos);
+}
