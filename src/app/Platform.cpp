@@ -1,6 +1,7 @@
 #include "app/Platform.h"
 
 #include "app/Registration.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/sdl/SdlEvents.h"
 
 namespace yr::app {
@@ -8,6 +9,7 @@ namespace yr::app {
 void installPlatform(Engine& engine, const PlatformOptions& /*options*/) {
     registerComponents();
     engine.ensureSystem<SdlEvents>();
+    engine.ensureSystem<PhysicsWorld>();
 }
 
 }  // namespace yr::app
