@@ -86,6 +86,9 @@ struct BodyRec {
     std::unique_ptr<btRigidBody> body;
     ObjectTag tag;
     bool inBullet = false;
+    // One collider centred on the centre of mass: the body uses its shape
+    // directly and skips the compound (most bodies; it saves a layer of tests).
+    bool direct = false;
     std::vector<ColliderRec*> solids;    // children of the compound
     std::vector<ColliderRec*> triggers;  // standalone objects that follow the body
 

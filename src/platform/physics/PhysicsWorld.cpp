@@ -7,6 +7,7 @@
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 
 #include "platform/core/Log.h"
+#include "platform/physics/BoxTriangle.h"
 #include "platform/physics/BulletRecords.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -49,6 +50,7 @@ ColliderRec* recFor(const btCollisionObject* o, int child) {
     if (!t) return nullptr;
     if (t->collider) return t->collider;
     if (!t->body || !t->body->compound) return nullptr;
+    if (t->body->direct) return t->body->solids.empty() ? nullptr : t->body->solids.front();
     const btCompoundShape& c = *t->body->compound;
     if (c.getNumChildShapes() == 0) return nullptr;
     if (child < 0 || child >= c.getNumChildShapes()) child = 0;
@@ -102,27 +104,51 @@ void swapSides(btManifoldPoint& cp) {
     cp.m_normalWorldOnB = -cp.m_normalWorldOnB;
 }
 
-// A shape sliding over a mesh catches on the inner edges between triangles
-// (a box corner on a diagonal gets a sideways push). Bullet's edge info bends
-// such normals back to the faces'. Meshes come with either winding, so the
-// double-sided mode is used, and a normal it turned away from the other shape
-// is turned back towards it. The mesh is side B here.
-void smoothMeshContact(btManifoldPoint& cp, const btCollisionObjectWrapper* mesh, const btCollisionObjectWrapper* other,
-                       int partId, int index) {
-    const btVector3 before = cp.m_normalWorldOnB;
-    btAdjustInternalEdgeContacts(cp, mesh, other, partId, index,
-                                 BT_TRIANGLE_CONVEX_DOUBLE_SIDED | BT_TRIANGLE_CONCAVE_DOUBLE_SIDED);
-    if (cp.m_normalWorldOnB == before) return;
-    const btVector3 towardsOther = other->getWorldTransform().getOrigin() - cp.m_positionWorldOnB;
-    if (cp.m_normalWorldOnB.dot(towardsOther) < 0) {
-        cp.m_normalWorldOnB = -cp.m_normalWorldOnB;
-        cp.m_positionWorldOnB = cp.m_positionWorldOnA - cp.m_normalWorldOnB * cp.m_distance1;
-        cp.m_localPointB = mesh->getWorldTransform().invXform(cp.m_positionWorldOnB);
+// A ball rolling over a mesh touches the edge or corner of a neighbouring
+// triangle too, with a normal that leans away from the face; that push spins
+// it, and it rolls off on its own. Where the edges it touches are smooth
+// inner ones, the contact becomes one with the triangle's plane, straight
+// below the centre, as the neighbour's face contact is. The mesh is side B.
+void smoothBallOnMesh(btManifoldPoint& cp, const btCollisionObjectWrapper* mesh, const btCollisionObjectWrapper* ball,
+                      int partId, int index) {
+    const auto* tri = static_cast<const btTriangleShape*>(mesh->getCollisionShape());
+    const btTransform& t = mesh->getWorldTransform();
+    const btVector3 v[3] = {t * tri->m_vertices1[0], t * tri->m_vertices1[1], t * tri->m_vertices1[2]};
+    btVector3 n = (v[1] - v[0]).cross(v[2] - v[0]);
+    if (n.length2() < 1e-20f) return;
+    n.normalize();
+    const btVector3 centre = ball->getWorldTransform().getOrigin();
+    btScalar height = (centre - v[0]).dot(n);
+    if (height < 0) {
+        n = -n;
+        height = -height;
     }
+    if (cp.m_normalWorldOnB.dot(n) > 0.9999f) return;  // a face contact already
+
+    const TriangleEdges edges(mesh->getCollisionObject(), partId, index);
+    bool onAnEdge = false;
+    for (int j = 0; j < 3; ++j) {
+        const btVector3 a = v[j], ab = v[(j + 1) % 3] - a;
+        const btScalar len2 = ab.length2();
+        const btScalar u = len2 > 0 ? std::clamp((cp.m_positionWorldOnB - a).dot(ab) / len2, btScalar(0), btScalar(1)) : 0;
+        const btScalar off = (cp.m_positionWorldOnB - (a + ab * u)).length();
+        if (off > 1e-3f * std::sqrt(len2) + 1e-5f) continue;
+        if (!edges.inner(j)) return;  // a real edge: keep its push
+        onAnEdge = true;
+    }
+    if (!onAnEdge) return;
+    const btScalar radius = static_cast<const btSphereShape*>(ball->getCollisionShape())->getRadius();
+    cp.m_normalWorldOnB = n;
+    cp.m_distance1 = height - radius;
+    cp.m_positionWorldOnB = centre - n * height;
+    cp.m_positionWorldOnA = centre - n * radius;
+    cp.m_localPointB = mesh->getCollisionObject()->getWorldTransform().invXform(cp.m_positionWorldOnB);
+    cp.m_localPointA = ball->getCollisionObject()->getWorldTransform().invXform(cp.m_positionWorldOnA);
 }
 
 // Every new contact point: the average of the two colliders' friction and
-// bounciness, and smoothed normals on meshes.
+// bounciness, and balls kept from catching on the inner edges of meshes.
+// (Boxes get face normals from their own contact test.)
 bool contactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int partId0, int index0,
                   const btCollisionObjectWrapper* w1, int partId1, int index1) {
     ColliderRec* a = materialRec(w0);
@@ -131,11 +157,11 @@ bool contactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int p
         cp.m_combinedFriction = 0.5f * (a->friction + b->friction);
         cp.m_combinedRestitution = 0.5f * (a->bounciness + b->bounciness);
     }
-    if (isMeshTriangle(w1)) {
-        smoothMeshContact(cp, w1, w0, partId1, index1);
-    } else if (isMeshTriangle(w0)) {
+    if (isMeshTriangle(w1) && w0->getCollisionShape()->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+        smoothBallOnMesh(cp, w1, w0, partId1, index1);
+    } else if (isMeshTriangle(w0) && w1->getCollisionShape()->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
         swapSides(cp);
-        smoothMeshContact(cp, w0, w1, partId0, index0);
+        smoothBallOnMesh(cp, w0, w1, partId0, index0);
         swapSides(cp);
     }
     return true;
@@ -209,12 +235,15 @@ bool exitDistance(Vector3 o, Vector3 d, const btVector3& lo, const btVector3& hi
 // --- The world ---------------------------------------------------------------
 
 struct PhysicsWorld::Impl {
+    // Box against mesh triangle: our own contacts (see BoxTriangle.h).
+    // Declared before the world that points at them, so they outlive it.
+    BoxTriangleAlgorithm::CreateFunc boxTriangle, triangleBox;
+    PairFilter filter;
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-    PairFilter filter;
 
     std::vector<std::unique_ptr<BodyRec>> bodies;
     std::vector<std::unique_ptr<ColliderRec>> colliders;
@@ -239,6 +268,7 @@ struct PhysicsWorld::Impl {
         ColliderRec* b;
         btVector3 onA, onB, normal;  // normal from b towards a
         float distance;
+        uint32_t order;  // as found: keeps the sort deterministic without a buffer
     };
     std::vector<RawContact> raw;
 
@@ -260,7 +290,9 @@ struct PhysicsWorld::Impl {
         // Moving and kinematic objects refresh their bounds themselves; static
         // ones only when they are moved.
         world.setForceUpdateAllAabbs(false);
-        world.getDispatchInfo().m_enableSatConvex = true;
+        triangleBox.m_swapped = true;
+        dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, TRIANGLE_SHAPE_PROXYTYPE, &boxTriangle);
+        dispatcher.registerCollisionCreateFunc(TRIANGLE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &triangleBox);
     }
 
     ~Impl() {
@@ -346,10 +378,6 @@ struct PhysicsWorld::Impl {
                 // Bullet keeps the margin inside the box; a tiny box needs a tiny margin.
                 const float smallest = std::min({r.builtHalfExtents.x, r.builtHalfExtents.y, r.builtHalfExtents.z});
                 box->setMargin(std::min(kBoxMargin, 0.2f * smallest));
-                // Face clipping against triangles: a box resting on a mesh gets
-                // its whole face of contacts at once instead of one point a step,
-                // which would let it creep and turn.
-                box->initializePolyhedralFeatures();
                 r.shape = std::move(box);
                 break;
             }
@@ -410,6 +438,11 @@ struct PhysicsWorld::Impl {
             int(r.meshIndices.size() / 3), r.meshIndices.data(), int(3 * sizeof(int)), int(nVerts),
             r.meshVertices.data(), int(3 * sizeof(float)));
         auto shape = std::make_unique<btBvhTriangleMeshShape>(r.meshData.get(), true, true);
+        // Bullet looks for a body's triangles within its bounds grown by the
+        // mesh's margin; without one, a body lifted a hair off the floor
+        // finds none and drops for a step. The contact tests treat the margin
+        // as that search slack only, never as thickness.
+        shape->setMargin(gContactBreakingThreshold);
         r.meshEdges = std::make_unique<btTriangleInfoMap>();
         btGenerateInternalEdgeInfo(shape.get(), r.meshEdges.get());
         r.shape = std::move(shape);
@@ -465,14 +498,25 @@ struct PhysicsWorld::Impl {
         r.placed = true;
     }
 
+    // Bodies resting on a collider that goes or moves must not sleep on in
+    // mid-air.
+    void wakeTouching(const ColliderRec& r) {
+        for (const Pair& p : pairs) {
+            const ColliderRec* other = p.ra == &r ? p.rb : p.rb == &r ? p.ra : nullptr;
+            if (other && other->body && other->body->body) other->body->body->activate(true);
+        }
+    }
+
     void unplace(ColliderRec& r) {
         if (!r.placed) return;
+        wakeTouching(r);
         BodyRec* body = r.body;
         if (r.object) {
             world.removeCollisionObject(r.object.get());
             r.object.reset();
             if (body) std::erase(body->triggers, &r);
         } else if (body) {
+            if (body->direct) useShape(*body, false);  // its shape is about to go
             body->compound->removeChildShape(r.shape.get());
             std::erase(body->solids, &r);
             body->massDirty = true;
@@ -482,6 +526,19 @@ struct PhysicsWorld::Impl {
         r.placed = false;
         r.body = nullptr;
         structureDirty = true;
+    }
+
+    // Switches a body between its compound and its one collider's own shape.
+    // Bullet keeps per-pair state for the old shape, so the body leaves the
+    // world now and rejoins at the end of the sync.
+    void useShape(BodyRec& b, bool direct) {
+        if (b.inBullet) {
+            world.removeRigidBody(b.body.get());
+            b.inBullet = false;
+        }
+        b.body->setCollisionShape(direct ? b.solids.front()->shape.get() : b.compound.get());
+        b.direct = direct;
+        b.needsReadd = true;
     }
 
     BodyRec* resolveBody(const Collider& c) const {
@@ -587,6 +644,18 @@ struct PhysicsWorld::Impl {
                 body.setMassProps(b.mass, inertiaOf(b));
             body.updateInertiaTensor();
             body.setGravity(btVector3(0, b.gravity ? kGravity : 0.0f, 0));
+            // A body that moves further in a step than its thinnest half is
+            // swept, so that it cannot pass through the ground or a wall (a
+            // falling burger would, or land with its middle below the floor).
+            float thinnest = 0;
+            for (const ColliderRec* s : b.solids) {
+                const float t = s->comp->shape() == ColliderShape::Sphere
+                                    ? s->builtRadius
+                                    : std::min({s->builtHalfExtents.x, s->builtHalfExtents.y, s->builtHalfExtents.z});
+                thinnest = thinnest == 0 ? t : std::min(thinnest, t);
+            }
+            body.setCcdMotionThreshold(thinnest);
+            body.setCcdSweptSphereRadius(0.9f * thinnest);
             b.massDirty = false;
         }
         if (!b.needsReadd) return;
@@ -640,6 +709,9 @@ struct PhysicsWorld::Impl {
             if (b.solids.size() > 1) b.massDirty = true;
             b.body->activate(true);
         }
+        const bool direct = b.solids.size() == 1 && same(b.solids.front()->poseP, Vector3::zero()) &&
+                            same(b.solids.front()->poseR, Quaternion::identity());
+        if (direct != b.direct) useShape(b, direct);
         return comMoved;
     }
 
@@ -714,6 +786,7 @@ struct PhysicsWorld::Impl {
             if ((!same(w.p, r.poseP) || !same(w.r, r.poseR)) && finite(w.p) && finite(w.r)) {
                 r.object->setWorldTransform(toBtPose(w));
                 world.updateSingleAabb(r.object.get());
+                wakeTouching(r);
                 r.poseP = w.p;
                 r.poseR = w.r;
             }
@@ -785,7 +858,7 @@ struct PhysicsWorld::Impl {
                 ColliderRec* b = recFor(m->getBody1(), pt.m_index1);
                 if (!a || !b || a == b) continue;
                 RawContact c{a, b, pt.getPositionWorldOnA(), pt.getPositionWorldOnB(), pt.m_normalWorldOnB,
-                             pt.getDistance()};
+                             pt.getDistance(), uint32_t(raw.size())};
                 if (a->serial > b->serial) {
                     std::swap(c.a, c.b);
                     std::swap(c.onA, c.onB);
@@ -794,8 +867,10 @@ struct PhysicsWorld::Impl {
                 raw.push_back(c);
             }
         }
-        std::stable_sort(raw.begin(), raw.end(), [](const RawContact& x, const RawContact& y) {
-            return x.a->serial != y.a->serial ? x.a->serial < y.a->serial : x.b->serial < y.b->serial;
+        std::sort(raw.begin(), raw.end(), [](const RawContact& x, const RawContact& y) {
+            if (x.a->serial != y.a->serial) return x.a->serial < y.a->serial;
+            if (x.b->serial != y.b->serial) return x.b->serial < y.b->serial;
+            return x.order < y.order;
         });
         for (size_t i = 0; i < raw.size();) {
             size_t j = i + 1;
@@ -1034,7 +1109,7 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     // probes start inside its own collider.
     bool startsInside(const ColliderRec& r, const btCollisionObject* o, int child) const {
         btTransform tr = o->getWorldTransform();
-        if (!r.object && r.body) tr = tr * r.body->compound->getChildTransform(child);
+        if (!r.object && r.body && !r.body->direct) tr = tr * r.body->compound->getChildTransform(child);
         const btVector3 local = tr.invXform(toBt(origin));
         switch (r.comp->shape()) {
             case ColliderShape::Box: {
@@ -1054,7 +1129,8 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
         if (t && !t->collider && hit.m_localShapeInfo) child = hit.m_localShapeInfo->m_triangleIndex;
         ColliderRec* r = recFor(o, child);
         if (!r || !accepts(*r) || hit.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
-        if (!r->object && r->body) child = std::clamp(child, 0, r->body->compound->getNumChildShapes() - 1);
+        if (!r->object && r->body && !r->body->direct)
+            child = std::clamp(child, 0, r->body->compound->getNumChildShapes() - 1);
         if (startsInside(*r, o, child)) return m_closestHitFraction;
         m_closestHitFraction = hit.m_hitFraction;
         m_collisionObject = o;

@@ -148,6 +148,23 @@ TEST_F(PhysicsTest, KinematicBodyFollowsItsTransformAndPushesDynamicBodies) {
     EXPECT_EQ(std::count(pusherLog.events.begin(), pusherLog.events.end(), "begin:Ground"), 0);
 }
 
+TEST_F(PhysicsTest, SleepingBodiesWakeWhenWhatHoldsThemGoesOrMoves) {
+    GameObject& shelf = box("Shelf", {0, 0, 0}, {4, 1, 4});
+    GameObject& plank = box("Plank", {10, 0, 0}, {4, 1, 4});
+    GameObject& onShelf = box("Crate", {0, 1.0f, 0});
+    GameObject& onPlank = box("Crate", {10, 1.0f, 0});
+    body(onShelf);
+    body(onPlank);
+    steps(200);  // settled and asleep
+    ASSERT_NEAR(onShelf.transform().position().y, 1.0f, 0.01f);
+
+    shelf.getComponent<BoxCollider>()->setEnabled(false);
+    plank.transform().translate({0, -3, 0}, Space::World);
+    steps(25);
+    EXPECT_LT(onShelf.transform().position().y, 0.0f);  // fell
+    EXPECT_LT(onPlank.transform().position().y, 0.0f);   // followed the plank down
+}
+
 TEST_F(PhysicsTest, ChangingABoxCentreMovesWhereItCollides) {
     // A static platform, and a racer-like body whose box sits off its pivot.
     GameObject& platform = box("Platform", {0, 0, 0}, {2, 1, 2});
