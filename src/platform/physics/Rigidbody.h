@@ -1,7 +1,8 @@
 #pragma once
 // A rigid body: the object moves under forces, gravity and contacts. Its
 // colliders are the ones on its object and on children that have no rigid
-// body of their own. The pivot of the object is the centre of mass.
+// body of their own. Its centre of mass is the middle of its solid colliders
+// (weighted by volume), and follows them when they move on the body.
 //
 // Author fields are plain public values; the physics world reads them before
 // every step, so a change takes effect at the next step. Velocities and forces
