@@ -9,6 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/input/Input.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/RenderAssets.h"
 #include "platform/render/ScreenOverlay.h"
 #include "platform/render/gl/GlRenderSystem.h"
@@ -48,6 +49,7 @@ bool installPlatform(Engine& engine, const PlatformOptions& options) {
             return false;
         }
     }
+    engine.ensureSystem<PhysicsWorld>();
     engine.ensureSystem<Input>();
     engine.ensureSystem<ScreenOverlay>();
     VrRuntime* vr = engine.system<VrRuntime>();

@@ -3,6 +3,7 @@
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/ComponentRegistry.h"
+#include "platform/physics/Physics.h"
 #include "platform/render/RenderAssets.h"
 #include "sound/SoundLibrary.h"
 
@@ -14,6 +15,7 @@ void registerComponents() {
     r.add<AudioSource>();
     r.add<AudioListener>();
     r.add<SoundLibrary>();
+    physics::registerComponents(r);
 }
 
 }  // namespace yr::app

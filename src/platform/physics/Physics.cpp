@@ -1,0 +1,28 @@
+#include "platform/physics/Physics.h"
+
+#include "platform/core/ComponentRegistry.h"
+
+namespace yr::physics {
+
+bool raycast(Engine& engine, const Ray& ray, RaycastHit& hit, float maxDistance, layers::Mask mask,
+             QueryTriggers triggers) {
+    if (auto* world = engine.system<PhysicsWorld>()) return world->raycast(ray, hit, maxDistance, mask, triggers);
+    hit = RaycastHit{};
+    return false;
+}
+
+layers::Mask layerMask(std::initializer_list<std::string_view> names) {
+    layers::Mask mask = 0;
+    for (std::string_view n : names)
+        if (auto layer = layers::nameToLayer(n)) mask |= layers::only(*layer);
+    return mask;
+}
+
+void registerComponents(ComponentRegistry& registry) {
+    registry.add<Rigidbody>();
+    registry.add<BoxCollider>();
+    registry.add<SphereCollider>();
+    registry.add<MeshCollider>();
+}
+
+}  // namespace yr::physics
