@@ -5,6 +5,7 @@
 #include "platform/core/ComponentRegistry.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/RenderAssets.h"
+#include "racer/Kitten.h"
 #include "sound/SoundLibrary.h"
 
 namespace yr::app {
@@ -16,6 +17,9 @@ void registerComponents() {
     r.add<AudioListener>();
     r.add<SoundLibrary>();
     physics::registerComponents(r);
+
+    // The game's own components.
+    r.add<Kitten>();
 }
 
 }  // namespace yr::app

@@ -1,0 +1,158 @@
+#pragma once
+// The cat racer. Every racer carries one Kitten, whether the player drives it
+// or an AI does; the player's racer also owns the race-wide state (the list of
+// racers, the clock, the coins taken by all, the results).
+//
+// The field list is declared once, here, in the order the rest of the game
+// knows it. The behaviour is split by concern across source files:
+//   KittenSetup.cpp    set-up when the level starts, starting order, standings
+//   KittenTrack.cpp    taking the path: predrawn, from the track file, its line
+//   KittenMotion.cpp   steering and driving
+//   KittenPickups.cpp  coins, weapon crates, power-ups
+//   KittenAttacks.cpp  burgers, bottles, swipes, hits
+//   KittenScoring.cpp  the race clock, the end of the race, results, texts
+#include <string>
+#include <vector>
+
+#include "platform/audio/AudioListener.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Animator.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/Material.h"
+#include "platform/render/ParticleEmitter.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/Text3D.h"
+#include "racer/sabotageElement.h"
+#include "sound/SoundLibrary.h"
+#include "track/Path.h"
+
+namespace yr {
+
+class Shooter;
+class burgerScript;
+class monocatBottle;
+
+class Kitten : public Component {
+    YR_COMPONENT(Kitten)
+public:
+    std::vector<Ref<GameObject>> obstacles;
+    Ref<GameObject> bestTime;                 // author, player
+    Ref<Shooter> cameraShooter;               // player
+    Ref<monocatBottle> cattail;
+    Ref<burgerScript> burger;
+    Ref<LineRenderer> lineRenderer;
+    std::string minutes, seconds, milliseconds;
+    Vector3 targetDir;
+    Quaternion neededRotation;
+    std::vector<Vector3> lineArrayPositions = std::vector<Vector3>(2);
+    Ref<GameObject> zap, zap2;
+    Ref<GameObject> instaCoinCopy;
+    Vector3 fwd;
+    RaycastHit hit;
+    Ref<Rigidbody> rigidbody;
+    Ref<SoundLibrary> soundLib;
+    Ref<GameObject> burgerExplodeVisuals;
+    bool multiplayerBool = false;
+    float stuckTimeStamp = 0;
+    Vector3 stuckPos;
+    std::shared_ptr<Material> lineRendererMat;  // author; the yarn trail's in hot-seat driving phases
+    Ref<GameObject> homingVisuals;            // player
+    Ref<GameObject> homingObject;
+    float homingScan = 0;
+    bool homingLocked = false;
+    Ref<GameObject> youWon;                   // author, player
+    Ref<GameObject> weaponHolder;             // author, player
+    Ref<Text3D> weaponsText;                  // author, player
+    Ref<GameObject> overlord;                 // player
+    Ref<GameObject> instaCoin;
+    Ref<GameObject> RankingSystemGO;          // author
+    Ref<GameObject> RankingSystemGOFinalResults;  // author, player
+    Ref<GameObject> catGodAnnouncements;      // player
+    bool catGodPhase = false;
+    std::vector<Ref<GameObject>> catStartPositions;  // author, player
+    bool predrawnTrackBool = false;
+    float timeValue = 0;
+    float trackOffsetter = 0;
+    std::vector<std::string> feedback;        // author
+    Ref<GameObject> positiveFeedback;         // author, player: carries a Text3D
+    int cumulativeCoinForFeedback = 0;
+    float cumulativeCoinForFeedbackTimeStamp = -1;
+    float positiveFeedbackTimeStamp = -1;
+    std::vector<Ref<GameObject>> differentCats;  // author, player: by character index
+    std::vector<Ref<GameObject>> ludoWheels, shadeWheels, tankWheels, mittensWheels, scramWheels;  // author
+    Ref<GameObject> soot;                     // author
+    Ref<GameObject> speedCloud;
+    Ref<GameObject> burgerExplosionOnHit;
+    float cumulativePauseTime = 0;
+    float pauseTimeStamp = 0;
+    std::shared_ptr<Material> ghostMaterial, originalMaterialBody;  // author
+    Ref<GameObject> body, tail;               // author
+    Ref<GameObject> bubbleGumEffect, waterSplash, speedlines;  // author
+    Vector2 touchPosition;
+    Vector2 touchPositionSaved;
+    Ref<GameObject> weaponIndicator;          // player
+    Ref<GameObject> zapPrefab;                // author: template
+    float remoteSwipeRecoilTimeStamp = 0;
+    bool ghost = false, fastForward = false, bubbleGumBool = false;
+    float bubbleGumTimestamp = -1, fastForwardTimestamp = -1, ghostTimestamp = -1;
+    int bubbleGumAmount = 0, fastForwardAmount = 0, ghostAmount = 0, staticElectricityAmount = 0;  // author
+    Ref<GameObject> burgerPrefab;             // author: template of the burger projectile
+    Ref<GameObject> monocatBottlePrefab;      // author: template of the bottle projectile
+    int amountOfBurgers = 0, amountOfCattails = 0;
+    float hitWithBurgerTime = -1;
+    int coinsInARow = 0;
+    float coinsInARowTimeStamp = 0;
+    bool forceTiltBool = false;               // author
+    float forceTiltAmount = 0;                // author
+    bool loadTrackFromFileBool = false;
+    Ref<Animator> anim;
+    Ref<AudioListener> audioListener;         // author, player
+    Ref<GameObject> velocityProbe;            // author
+    Ref<GameObject> rightHand, leftHand;      // author, player
+    Ref<LineRenderer> lineIndicator;          // author, player
+    float directionReactionSpeed = 0;
+    float displaceAmount = 0;
+    Ref<GameObject> catControls;
+    float zWheelSpeed = 0;
+    sabotageElement collectedElement;
+    bool competitor = false;                  // author
+    std::vector<Ref<GameObject>> wheels;
+    float originalMass = 0;
+    float speed = 0;                          // author
+    bool grounded = false;
+    float amountOfCoins = 0;
+    Ref<SpriteRenderer> crosshair;            // author, player
+    Ref<GameObject> livePositions;            // player
+    Ref<GameObject> raceResults;              // player
+    Ref<Text3D> resultTime;                   // author, player
+    Ref<Text3D> timeText, timeTextShadow, timeTextSeconds, timeTextShadowSeconds, timeTextMilli,
+        timeTextShadowMilli;                  // author, player
+    Ref<GameObject> timerGO;                  // author, player
+    float levelTimeComplete = 0;              // author, player
+    bool stopTime = false;
+    bool sleeping = false;
+    PathList savedPositions = makePath();
+    PathList predrawnPos = makePath();        // player
+    std::vector<Ref<Kitten>> allPlayers;      // player
+    Vector2 savedMousePos;
+    bool mouseIsDown = false;
+    float mouseDownStamp = 0;
+    int nextPos = 0;
+    Vector3 nextPosVec3_1, nextPosVec3_2;
+    float raceStartTimeStamp = -1;
+    int amountOfCoinsBeforeRace = 0;
+    int amountOfCompetitors = 0;
+    int coinsCollectedByAll = 0;
+    Ref<GameObject> player;
+    float myCupScore = 0;
+    float playerTime = 0;
+    Ref<ParticleEmitter> emissionModule;
+    bool emissionModuleBool = false;
+
+    // The author's values; everything else is the racer's own state.
+    static void reflect(Fields<Kitten>& f);
+};
+
+}  // namespace yr
