@@ -39,6 +39,10 @@ struct DrawingOptions {
     bool displayHotspot = true;
     Vector3 yarnStart{10, 0.5f, 0};
     std::vector<Vector3> crystals;
+    // When set, the level is built as this scene, loaded at the first step
+    // (so the flow controller reports its name). Loading it again builds
+    // it anew.
+    std::string scene;
 };
 
 struct DrawingLevel {
@@ -79,14 +83,35 @@ struct DrawingLevel {
     std::vector<Kitten*> competitors;
     std::vector<GameObject*> crystals;
 
-    explicit DrawingLevel(Options o = Options{}) { build(o); }
+    explicit DrawingLevel(Options o = Options{}) {
+        if (o.scene.empty()) {
+            build(o);
+            return;
+        }
+        addScene(o);
+        engine.scenes().loadScene(o.scene);
+    }
+    // Another scene this level can be loaded as.
+    void addScene(Options o) {
+        auto order = engine.scenes().buildOrder();
+        order.push_back(o.scene);
+        engine.scenes().setBuildOrder(order);
+        engine.scenes().registerBuilder(o.scene, [this, o](Engine&, const std::string&) {
+            build(o);
+            return true;
+        });
+    }
 
     void build(Options o) {
-        auto backend = std::make_unique<ScriptedController>();
-        pad = backend.get();
+        competitors.clear();
+        crystals.clear();
+        if (!pad) {
+            auto backend = std::make_unique<ScriptedController>();
+            pad = backend.get();
+            vr.setBackend(std::move(backend));
+        }
         pad->hand(Hand::Right).connected = o.rightController;
         pad->hand(Hand::Left).connected = o.leftController;
-        vr.setBackend(std::move(backend));
 
         Engine::BuildScope scope(engine);
         ground = &engine.createObject("Ground");
