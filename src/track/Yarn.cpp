@@ -225,6 +225,9 @@ void Yarn::handOffCommon() {
         body->isKinematic = true;
         body->detectCollisions = false;
     }
+    // The button is no longer read once drawing is over, so the roll sound
+    // would loop on through the race.
+    if (auto* sound = getComponent<AudioSource>(); sound && sound->isPlaying()) sound->stop();
     show(closeTheLoopText, false);
     show(starStuffSymbol, false);
     show(starStuffText, false);
