@@ -90,6 +90,9 @@ void Yarn::onStart() {
     time().setTimeScale(1);
     countDown = false;
 
+    // A list of its own: a yarn copied from a template would otherwise
+    // record into the template's list.
+    savedPositions = makePath();
     yarnScale = originalScale = transform().localScale();
     originalPosition = transform().position();
     if (auto* body = getComponent<Rigidbody>()) originalMass = body->mass;

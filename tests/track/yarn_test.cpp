@@ -250,3 +250,19 @@ TEST(YarnCountDown, RunsInRealTimeAfterTheLoopCloses) {
     EXPECT_LT(competitorsFree, 4.5f + 1.5f * DrawingLevel::kDt);
     EXPECT_EQ(level.competitors[0]->savedPositions, level.yarn->savedPositions);
 }
+
+TEST(YarnRecording, ACopyOfATemplateRecordsIntoItsOwnList) {
+    Engine engine;
+    GameObject& tmpl = engine.createObject("YarnTemplate");
+    tmpl.setActive(false);
+    Yarn& original = tmpl.addComponent<Yarn>();
+    GameObject& copy = engine.instantiate(tmpl);
+    copy.setName("Yarn");
+    copy.setActive(true);
+    copy.transform().setPosition({5, 0.5f, 5});
+    engine.step(0.02f);
+    copy.transform().setPosition({6, 0.5f, 5});
+    engine.step(0.02f);
+    EXPECT_EQ(copy.getComponent<Yarn>()->savedPositions->size(), 2u);
+    EXPECT_TRUE(original.savedPositions->empty());
+}
