@@ -5,7 +5,17 @@
 #include "platform/core/ComponentRegistry.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/RenderAssets.h"
+#include "ai/CatAI.h"
+#include "aiming/Followers.h"
+#include "aiming/Shooter.h"
+#include "aiming/SmoothFollow.h"
+#include "flow/OverLordGameLogic.h"
 #include "racer/Kitten.h"
+#include "track/StarStuffRenderer.h"
+#include "track/TrailLine.h"
+#include "track/Yarn.h"
+#include "track/drawThisTrack.h"
+#include "track/trackanimator.h"
 #include "sound/SoundLibrary.h"
 
 namespace yr::app {
@@ -20,6 +30,20 @@ void registerComponents() {
 
     // The game's own components.
     r.add<Kitten>();
+    r.add<CatAI>();
+    r.add<Yarn>();
+    r.add<drawThisTrack>();
+    r.add<trackanimator>();
+    r.add<StarStuffRenderer>();
+    r.add<TrailLine>();
+    r.add<Shooter>();
+    r.add<SmoothFollow>();
+    r.add<cameraDistancer>();
+    r.add<LookAtThatThing>();
+    r.add<LookAtCamera>();
+    r.add<FollowGUI>();
+    r.add<BeThere>();
+    r.add<OverLordGameLogic>();
 }
 
 }  // namespace yr::app

@@ -153,6 +153,31 @@ public:
 
     // The author's values; everything else is the racer's own state.
     static void reflect(Fields<Kitten>& f);
+
+    void onCreate() override;
+    // The waiting state every racer starts a level in (KittenSetup.cpp).
+    void onStart() override;
+    void onFrame() override;
+
+    // Taking the path (KittenTrack.cpp).
+    // Starts loadTrackFromFile if and only if loadTrackFromFileBool is set.
+    void loadTrackFromFileSetup();
+    // Reads the shared track file and hands its path to every competitor.
+    Routine loadTrackFromFile();
+    // Draws the path as a closed line.
+    void visualizeTrack();
+    // Makes the camera rig's follower chase this racer.
+    void setCameraToFollowMe();
+
+    // Texts (KittenScoring.cpp).
+    // Shows `something` as the praise text for one second.
+    void announceSomething(const std::string& something);
+
+    static constexpr float kPathLineWidth = 0.2f;
+    static constexpr float kFeedbackSeconds = 1.0f;
+
+private:
+    void hideFeedbackWhenDue();
 };
 
 }  // namespace yr

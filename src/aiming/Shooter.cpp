@@ -1,0 +1,136 @@
+#include "aiming/Shooter.h"
+
+#include "flow/StoredKeys.h"
+#include "platform/render/Camera.h"
+#include "platform/storage/PreferenceStore.h"
+#include "platform/vr/VrRuntime.h"
+#include "racer/Kitten.h"
+#include "track/Yarn.h"
+
+namespace yr {
+
+void Shooter::reflect(Fields<Shooter>& f) {
+    f.add("burgerStareEndMenu", &Shooter::burgerStareEndMenu)
+        .add("homingVisuals", &Shooter::homingVisuals)
+        .add("shooterDemoMode", &Shooter::shooterDemoMode)
+        .add("remoteLine", &Shooter::remoteLine)
+        .add("lineRendererThing", &Shooter::lineRendererThing)
+        .add("leftHandVRThingy", &Shooter::leftHandVRThingy)
+        .add("rightHandVRThingy", &Shooter::rightHandVRThingy)
+        .add("displayHotspot", &Shooter::displayHotspot)
+        .add("hotspot", &Shooter::hotspot)
+        .add("yarn", &Shooter::yarn)
+        .add("cat", &Shooter::cat)
+        .add("burgerPrefab", &Shooter::burgerPrefab)
+        .add("overlord", &Shooter::overlord);
+}
+
+void Shooter::onStart() {
+    if (GameObject* menuCam = findObject("MenuCam"))
+        if (auto* c = menuCam->getComponent<Camera>()) c->occlusionCulling = false;
+
+    VrRuntime& vr = VrRuntime::of(engine());
+    const keys::QualityPreset quality = keys::qualityPreset(keys::IngameQuality.read(prefs()));
+    vr.setRenderScale(quality.renderScale);
+    if (auto* c = getComponent<Camera>()) {
+        c->renderScale = quality.renderScale;
+        c->antiAliasing = quality.antiAliasing;
+    }
+    vr.setCpuLevel(3);
+    vr.setGpuLevel(3);
+
+    if (GameObject* c = cat.get()) kittenCat = c->getComponent<Kitten>();
+    CloseTheLoopText = findObject("CloseTheLoopText");
+    if (GameObject* lib = findObject("GameManagerLib")) soundLib = lib->getComponent<SoundLibrary>();
+
+    overheated = false;
+    ididthisoncealreadyBurgerStere = false;
+    doubleTap = 0;
+    doubleTapTimeStamp = -1;
+    touched = false;
+    selectedObject = shooterDemoMode ? gameObject().ref() : cat;
+
+    // Chosen once: a controller connected later is taken up by the next level.
+    if (vr.connected(Hand::Right)) {
+        rayCastMe = rightHandVRThingy;
+        controllerIsActive = true;
+    } else if (vr.connected(Hand::Left)) {
+        rayCastMe = leftHandVRThingy;
+        controllerIsActive = true;
+    } else {
+        rayCastMe = gameObject().ref();
+        controllerIsActive = false;
+    }
+}
+
+void Shooter::onAfterFrame() {
+    // The frame's steps, in order: the tutorial and the results panel, then
+    // the pause menu, then the waiting racer's steps (the drawing aim), then
+    // the racing steps. Only the drawing phase's steps are here so far.
+    Kitten* racer = kittenCat.get();
+    if (!shooterDemoMode && racer && racer->sleeping) {
+        GameObject* y = yarn.get();
+        Yarn* yarnComponent = y ? y->getComponent<Yarn>() : nullptr;
+        if (!yarnComponent || yarnComponent->allYarnUsed) return;
+        drawingAim(*yarnComponent);
+        return;
+    }
+    endDrawingAim();
+}
+
+void Shooter::drawingAim(Yarn& y) {
+    GameObject* from = rayCastMe.get();
+    if (!from) return;
+    const Vector3 origin = from->transform().position();
+    fwd = from->transform().forward();
+    RaycastHit h;
+    const bool got = physics::raycast(engine(), origin, fwd, h, PhysicsWorld::kInfinity, layers::kPointer);
+    if (got) {
+        hit = h;
+        if (controllerIsActive)
+            if (LineRenderer* line = remoteLine.get()) {
+                remoteArrayPositions = {origin, h.point};
+                line->setPositions(remoteArrayPositions);
+            }
+    }
+    GameObject* target = got ? h.gameObject.get() : nullptr;
+    if (!target || !target->compareTag("Ground")) {
+        y.mousePause = true;
+        return;
+    }
+    y.playerLooksAt = h.point;
+    // Without the hotspot nothing un-pauses the yarn: levels that draw show it.
+    if (!displayHotspot) return;
+    if (GameObject* spot = hotspot.get()) spot->transform().setPosition(h.point);
+    y.mousePause = false;
+    if (y.mouseIsDown) {
+        if (LineRenderer* line = lineRendererThing.get()) {
+            arrayPositions = {y.transform().position(), h.point};
+            line->setPositions(arrayPositions);
+        }
+    } else {
+        zeroLineRenderer();
+    }
+}
+
+void Shooter::endDrawingAim() {
+    // Clearing the flag makes this happen once.
+    if (!displayHotspot) return;
+    displayHotspot = false;
+    if (GameObject* spot = hotspot.get()) destroy(*spot);
+}
+
+void Shooter::makeLineRendererAppear() {
+    if (LineRenderer* line = remoteLine.get()) line->gameObject().setActive(true);
+}
+
+void Shooter::makeLineRendererDisappear() {
+    if (LineRenderer* line = remoteLine.get()) line->gameObject().setActive(false);
+}
+
+void Shooter::zeroLineRenderer() {
+    arrayPositions = {Vector3::zero(), Vector3::zero()};
+    if (LineRenderer* line = lineRendererThing.get()) line->setPositions(arrayPositions);
+}
+
+}  // namespace yr

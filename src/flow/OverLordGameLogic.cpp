@@ -1,0 +1,13 @@
+#include "flow/OverLordGameLogic.h"
+
+namespace yr {
+
+void OverLordGameLogic::reflect(Fields<OverLordGameLogic>& f) {
+    f.add("onboardingLevel", &OverLordGameLogic::onboardingLevel);
+}
+
+void OverLordGameLogic::onStart() { thisSceneName = engine().scenes().activeScene().name; }
+
+std::string OverLordGameLogic::returnTheCurrentLevelName() const { return engine().scenes().activeScene().name; }
+
+}  // namespace yr

@@ -1,0 +1,23 @@
+#pragma once
+// The in-level flow controller on the object "OverLord". It knows which level
+// is running and whether it is the onboarding level.
+#include <string>
+
+#include "platform/core/Engine.h"
+
+namespace yr {
+
+class OverLordGameLogic : public Component {
+    YR_COMPONENT(OverLordGameLogic)
+public:
+    std::string thisSceneName;    // the active scene's name, taken at start
+    bool onboardingLevel = false;  // author
+
+    static void reflect(Fields<OverLordGameLogic>& f);
+
+    void onStart() override;
+    // The running level's scene name.
+    std::string returnTheCurrentLevelName() const;
+};
+
+}  // namespace yr

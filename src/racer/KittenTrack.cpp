@@ -1,0 +1,58 @@
+// The racer taking its path: from the shared track file, and drawing it.
+#include "aiming/SmoothFollow.h"
+#include "platform/core/Log.h"
+#include "platform/storage/FileLoader.h"
+#include "platform/vr/HandState.h"
+#include "racer/Kitten.h"
+#include "track/SavedTrack.h"
+
+namespace yr {
+
+void Kitten::loadTrackFromFileSetup() {
+    if (loadTrackFromFileBool) startRoutine(loadTrackFromFile());
+}
+
+Routine Kitten::loadTrackFromFile() {
+    auto request = engine().files().load(trackfiles::url(engine(), trackfiles::kSharedTrack));
+    co_await waitFor(request);
+    // A missing or broken file keeps the path the racers had; the race then
+    // runs on that.
+    if (request->error.empty()) {
+        std::string error;
+        if (auto record = SavedTrack::CreateFromJSON(request->text, &error))
+            savedPositions = record->savedPositionsJSON;
+        else
+            Log::warning(trackfiles::path(engine(), trackfiles::kSharedTrack) + ": " + error +
+                         "; the racers keep the path they had");
+    }
+    for (const Ref<Kitten>& r : allPlayers)
+        if (Kitten* other = r.get(); other && other->competitor) other->savedPositions = savedPositions;
+    if (!competitor) {
+        visualizeTrack();
+        setCameraToFollowMe();
+    }
+}
+
+void Kitten::visualizeTrack() {
+    LineRenderer* line = getComponent<LineRenderer>();
+    if (!line) line = &gameObject().addComponent<LineRenderer>();
+    lineRenderer = line;
+    line->material = lineRendererMat;
+    line->widthMultiplier = kPathLineWidth;
+    line->positions.clear();
+    if (!savedPositions || savedPositions->empty()) return;
+    line->positions = *savedPositions;
+    line->positions.push_back(savedPositions->front());  // closes the loop
+}
+
+void Kitten::setCameraToFollowMe() {
+    GameObject* rig = findObject(kCameraRigName);
+    auto* follow = rig ? rig->getComponent<SmoothFollow>() : nullptr;
+    if (!follow) return;
+    follow->setEnabled(true);
+    follow->target = gameObject().ref();
+    follow->height = 4;
+    follow->distance = 5;
+}
+
+}  // namespace yr

@@ -1,0 +1,46 @@
+#include "track/SavedTrack.h"
+
+#include "platform/core/Engine.h"
+#include "platform/storage/PointListJson.h"
+
+namespace yr {
+
+namespace {
+constexpr const char* kMember = "savedPositionsJSON";
+}
+
+SavedTrack::SavedTrack(PathList list) : savedPositionsJSON(list ? std::move(list) : makePath()) {}
+
+std::optional<SavedTrack> SavedTrack::CreateFromJSON(std::string_view jsonString, std::string* error) {
+    auto points = json::readPointList(jsonString, kMember, error);
+    if (!points) return std::nullopt;
+    return SavedTrack(makePath(std::move(*points)));
+}
+
+std::string SavedTrack::toJSON() const {
+    return json::writePointList(kMember, *savedPositionsJSON);
+}
+
+namespace trackfiles {
+
+std::string constellationFileName(std::string_view levelName) {
+    return std::string(levelName) + "_savedTrack.json";
+}
+
+std::string folder(const Engine& engine) {
+    std::string dir = engine.dataDir();
+    while (dir.size() > 1 && (dir.back() == '/' || dir.back() == '\\')) dir.pop_back();
+    return dir;
+}
+
+std::string path(const Engine& engine, std::string_view fileName) {
+    return folder(engine) + "/" + std::string(fileName);
+}
+
+std::string url(const Engine& engine, std::string_view fileName) {
+    return "file://" + path(engine, fileName);
+}
+
+}  // namespace trackfiles
+
+}  // namespace yr

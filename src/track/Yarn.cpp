@@ -1,0 +1,427 @@
+#include "track/Yarn.h"
+
+#include <string>
+
+#include "aiming/Shooter.h"
+#include "aiming/SmoothFollow.h"
+#include "ai/CatAI.h"
+#include "flow/OverLordGameLogic.h"
+#include "flow/StoredKeys.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Log.h"
+#include "platform/input/Input.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Text3D.h"
+#include "platform/storage/Files.h"
+#include "platform/storage/PreferenceStore.h"
+#include "racer/Kitten.h"
+
+namespace yr {
+
+void Yarn::reflect(Fields<Yarn>& f) {
+    f.add("flag", &Yarn::flag)
+        .add("finishHorn", &Yarn::finishHorn)
+        .add("closeTheLoopText", &Yarn::closeTheLoopText)
+        .add("countDown1", &Yarn::countDown1)
+        .add("countDown2", &Yarn::countDown2)
+        .add("countDown3", &Yarn::countDown3)
+        .add("countDownGo", &Yarn::countDownGo)
+        .add("usedCamera", &Yarn::usedCamera)
+        .add("hiddenFollower", &Yarn::hiddenFollower)
+        .add("intro", &Yarn::intro)
+        .add("yarnTrailPrefab", &Yarn::yarnTrailPrefab)
+        .add("yarnVisual", &Yarn::yarnVisual)
+        .add("kitten", &Yarn::kitten);
+}
+
+namespace {
+
+void show(const Ref<GameObject>& o, bool shown) {
+    if (GameObject* g = o.get()) g->setActive(shown);
+}
+
+Text3D* textOf(GameObject* o) {
+    if (!o) return nullptr;
+    if (auto* t = o->getComponent<Text3D>()) return t;
+    return o->getComponentInChildren<Text3D>(true);
+}
+
+// While they wait, racers hang where they stand: their boxes are triggers,
+// gravity is off and the pointer's ray passes them. The release undoes it.
+void setWaiting(GameObject& racer, bool waiting) {
+    if (auto* box = racer.getComponent<BoxCollider>()) box->isTrigger = waiting;
+    if (auto* body = racer.getComponent<Rigidbody>()) body->useGravity = !waiting;
+    racer.setLayer(waiting ? layers::IgnoreRaycast : layers::Default);
+}
+
+std::vector<Ref<GameObject>> refsOf(const std::vector<GameObject*>& objects) {
+    std::vector<Ref<GameObject>> out;
+    out.reserve(objects.size());
+    for (GameObject* o : objects) out.emplace_back(o);
+    return out;
+}
+
+}  // namespace
+
+float Yarn::levelTime() const { return time().timeSinceLevelLoad(); }
+
+Kitten* Yarn::playerKitten() const {
+    GameObject* k = kitten.get();
+    return k ? k->getComponent<Kitten>() : nullptr;
+}
+
+void Yarn::setText(const Ref<GameObject>& holder, const std::string& text) const {
+    if (Text3D* t = textOf(holder.get())) t->text = text;
+}
+
+void Yarn::updateCounter() const {
+    setText(starStuffText, std::to_string(howManyStarStuffCollected) + "/" + std::to_string(howManyStarStuff));
+}
+
+// --- Set-up -------------------------------------------------------------------
+
+void Yarn::onStart() {
+    raceStart = false;
+    starStuffSymbol = findObject("StarStuffGUI");
+    starStuffText = findObject("AmountOfStarstuff");
+    guideArrows = refsOf(findObjectsWithTag("Guides"));
+    playerIndBeforeStart = findObject("p1_ind");
+    time().setTimeScale(1);
+    countDown = false;
+
+    // A list of its own: a yarn copied from a template would otherwise
+    // record into the template's list.
+    savedPositions = makePath();
+    yarnScale = originalScale = transform().localScale();
+    originalPosition = transform().position();
+    if (auto* body = getComponent<Rigidbody>()) originalMass = body->mass;
+    allYarnUsed = false;
+
+    obstacles = refsOf(findObjectsWithTag("Obstacle"));
+    starstuffs = refsOf(findObjectsWithTag("Coin"));
+    sabotageElements = refsOf(findObjectsWithTag("SabotageElement"));
+    cats = refsOf(findObjectsWithTag("Competitor"));
+
+    for (auto& c : cats)
+        if (GameObject* o = c.get()) setWaiting(*o, true);
+    if (GameObject* k = kitten.get()) setWaiting(*k, true);
+    for (auto* list : {&obstacles, &starstuffs, &sabotageElements})
+        for (auto& r : *list)
+            if (GameObject* o = r.get()) o->setLayer(layers::IgnoreRaycast);
+
+    howManyStarStuff = int(starstuffs.size());
+    howManyStarStuffCollected = 0;
+    setText(closeTheLoopText, kCollectText);
+    updateCounter();
+
+    const int stored = keys::MULTIPLAYER.read(prefs());
+    Text3D* indicator = textOf(playerIndBeforeStart.get());
+    auto phase = [&](int p, const char* who, const char* text) {
+        multiplayerPhase = p;
+        if (indicator) indicator->text = who;
+        setText(closeTheLoopText, text);
+    };
+    switch (stored) {
+        case keys::kPlayer1Draws:
+            phase(1, "P1", "PLAYER 1 DRAW, P1 DRIVE\n");
+            keys::MP_P1_SCORE.write(prefs(), 0);
+            keys::MP_P2_SCORE.write(prefs(), 0);
+            break;
+        case keys::kPlayer2DrivesPlayer1:
+            phase(11, "P2", "P2 DRIVE\n");
+            prepareGameForMultiplayer();
+            break;
+        case keys::kPlayer2Draws:
+            phase(2, "P2", "PLAYER 2 DRAW, P2 DRIVE\n");
+            break;
+        case keys::kPlayer1DrivesPlayer2:
+            phase(21, "P1", "P1 DRIVE\n");
+            prepareGameForMultiplayer();
+            break;
+        default:
+            break;
+    }
+}
+
+// --- Physics step ---------------------------------------------------------------
+
+void Yarn::onFixedStep() {
+    if (!intro && !mousePause) moveYarn(playerLooksAt.x, 0, playerLooksAt.z);
+    if (!allYarnUsed) {
+        GetMouseDown();
+        yarnVisualUpdate();
+        checkForLoop();
+    }
+    if (!raceStart) checkForCountDown();
+}
+
+void Yarn::moveYarn(float x, float /*y*/, float z) {
+    if (allYarnUsed) return;
+    Transform& t = transform();
+    if (mouseIsDown) {
+        const Vector3 here = t.position();
+        if (Vector3(x - here.x, 0, z - here.z).sqrMagnitude() > 1e-8f) t.lookAt(Vector3(x, here.y, z));
+        if (auto* body = getComponent<Rigidbody>()) body->addRelativeForce(Vector3(0, 0, 2));
+    }
+    const Vector3 local = t.localPosition();
+    if (Vector3::distance(mousePosSavedDown, local) > kRecordStep) {
+        auto& path = *savedPositions;
+        if (path.size() >= 2) distanceRolled += Vector3::distance(path.back(), local);
+        path.push_back(local);
+        mousePosSavedDown = local;
+    }
+}
+
+void Yarn::GetMouseDown() {
+    Input& input = Input::of(engine());
+    auto* sound = getComponent<AudioSource>();
+    if (input.pointerPressed(0)) mousePosSavedDown = transform().localPosition();
+    if (input.pointerHeld(0)) {
+        mouseIsDown = true;
+        if (sound && !sound->isPlaying()) sound->play();
+    } else {
+        if (sound && sound->isPlaying()) sound->stop();
+        mouseIsDown = false;
+    }
+}
+
+void Yarn::yarnVisualUpdate() {
+    // The ball runs out only if the author made it that small: nothing in
+    // the game shrinks it.
+    if (yarnScale.x > 0.1f)
+        transform().setLocalScale(yarnScale);
+    else
+        allYarnUsed = true;
+}
+
+void Yarn::onTriggerEnter(Collider& other) {
+    if (!other.isTrigger) return;
+    GameObject& crystal = other.gameObject();
+    if (crystal.name() != "Coin") return;
+    ++howManyStarStuffCollected;
+    other.setEnabled(false);  // so it counts once
+    if (GameObject* inner = crystal.findChild("StarStuff/InnerStar"))
+        if (auto* r = inner->getComponent<MeshRenderer>()) r->material().color = Color::cyan();
+    if (auto* sound = crystal.getComponent<AudioSource>()) sound->play();
+    setText(closeTheLoopText, howManyStarStuffCollected == howManyStarStuff ? kAllFoundText : kCollectText);
+    updateCounter();
+}
+
+void Yarn::checkForLoop() {
+    if (allYarnUsed || distanceRolled <= kLoopDistance || savedPositions->empty()) return;
+    if (Vector3::distance(transform().localPosition(), savedPositions->front()) >= kCloseRadius) return;
+    if (multiplayerPhase == 1 || multiplayerPhase == 2) savePositionsToFile();
+    if (keys::CONSTALLATION.read(prefs()) == 1) saveConstallationToFile();
+    prepareGame();
+}
+
+// --- The hand-off -----------------------------------------------------------------
+
+void Yarn::handOffCommon() {
+    if (auto* shooter = engine().findObjectOfType<Shooter>()) {
+        shooter->zeroLineRenderer();
+        shooter->makeLineRendererDisappear();
+        show(shooter->hotspot, false);
+    }
+    if (auto* body = getComponent<Rigidbody>()) {
+        body->isKinematic = true;
+        body->detectCollisions = false;
+    }
+    // The button is no longer read once drawing is over, so the roll sound
+    // would loop on through the race.
+    if (auto* sound = getComponent<AudioSource>(); sound && sound->isPlaying()) sound->stop();
+    show(closeTheLoopText, false);
+    show(starStuffSymbol, false);
+    show(starStuffText, false);
+    show(yarnVisual, false);
+    if (GameObject* rig = usedCamera.get())
+        if (auto* follow = rig->getComponent<SmoothFollow>()) {
+            follow->setEnabled(true);
+            follow->target = kitten;
+            follow->height = 4;
+            follow->distance = 5;
+        }
+    for (auto& r : obstacles)
+        if (GameObject* o = r.get()) o->setLayer(layers::Obstacle);
+    // The crystals become the race's coins: the racers collect them now.
+    for (auto& r : starstuffs)
+        if (GameObject* o = r.get())
+            for (Collider* c : o->getComponents<Collider>()) c->setEnabled(true);
+    countDown = true;
+    countDownTimeStamp = levelTime();
+}
+
+void Yarn::prepareGame() {
+    for (auto& g : guideArrows) show(g, false);
+    // The onboarding narrator's second sequence would start here; the level
+    // has no narrator object until that part of the game exists.
+    allYarnUsed = true;
+    show(finishHorn, true);
+    show(flag, false);
+
+    Transform& t = transform();
+    savedPositions->push_back(t.localPosition());  // the closing point
+    const Vector3 start = savedPositions->front();
+    t.setLocalPosition(Vector3(start.x, t.localPosition().y, start.z));
+    if (auto* body = getComponent<Rigidbody>()) {
+        body->setVelocity(Vector3::zero());
+        body->setAngularVelocity(Vector3::zero());
+    }
+
+    Kitten* player = playerKitten();
+    if (player) {
+        player->savedPositions = savedPositions;  // the same list object
+        player->announceSomething("SNAP!");
+    }
+    handOffCommon();
+}
+
+void Yarn::prepareGameForMultiplayer() {
+    if (GameObject* trail = yarnTrailPrefab.get())
+        if (Kitten* player = playerKitten())
+            if (auto* line = trail->getComponent<LineRenderer>()) player->lineRendererMat = line->material;
+    if (Kitten* player = playerKitten()) {
+        player->loadTrackFromFileBool = true;
+        player->loadTrackFromFileSetup();
+    }
+    allYarnUsed = true;
+    show(finishHorn, true);
+    show(flag, false);
+    if (auto* body = getComponent<Rigidbody>()) {
+        body->setVelocity(Vector3::zero());
+        body->setAngularVelocity(Vector3::zero());
+    }
+    handOffCommon();
+}
+
+// --- Count-down and release -------------------------------------------------------
+
+void Yarn::checkForCountDown() {
+    if (!countDown) return;
+    const float t = levelTime() - countDownTimeStamp;
+    // Every bound is strict: a step exactly on one does nothing.
+    if (t > 1 && t < 2) {
+        show(countDown1, true);
+    } else if (t > 2 && t < 3) {
+        show(countDown1, false);
+        show(countDown2, true);
+    } else if (t > 3 && t < 4) {
+        show(countDown2, false);
+        show(countDown3, true);
+    } else if (t > 4 && t < 4.5f) {
+        show(countDown3, false);
+        show(countDownGo, true);
+        releaseRacers();
+    } else if (t > 4.5f) {
+        startRace();
+    }
+}
+
+void Yarn::releaseRacers() {
+    for (auto& c : cats) {
+        GameObject* o = c.get();
+        if (!o) continue;
+        setWaiting(*o, false);
+        if (auto* ai = o->getComponent<CatAI>()) ai->setEnabled(true);
+    }
+    if (GameObject* k = kitten.get()) {
+        setWaiting(*k, false);
+        if (auto* player = k->getComponent<Kitten>()) {
+            player->sleeping = false;
+            player->raceStartTimeStamp = levelTime();
+        }
+    }
+}
+
+void Yarn::startRace() {
+    Kitten* player = playerKitten();
+    // A predrawn or loaded path already reached the competitors; only a drawn
+    // one is handed on here.
+    const bool drawn = player && !player->predrawnTrackBool && !player->loadTrackFromFileBool;
+    for (GameObject* o : findObjectsWithTag("Competitor")) {
+        auto* racer = o->getComponent<Kitten>();
+        if (!racer) continue;
+        if (drawn) racer->savedPositions = savedPositions;
+        racer->sleeping = false;
+        racer->raceStartTimeStamp = levelTime();
+    }
+    show(countDownGo, false);
+    countDown = false;
+    show(playerIndBeforeStart, false);
+    raceStart = true;
+}
+
+// --- Track files -------------------------------------------------------------------
+
+void Yarn::savePositionsToFile() {
+    writeStuff = SavedTrack(savedPositions);
+    const std::string file = trackfiles::path(engine(), trackfiles::kSharedTrack);
+    std::string error;
+    if (!files::writeTextAtomic(file, writeStuff.toJSON(), &error))
+        Log::warning("could not write the track file " + file + ": " + error);
+}
+
+void Yarn::saveConstallationToFile() {
+    std::string level;
+    if (GameObject* o = findObject("OverLord"))
+        if (auto* flow = o->getComponent<OverLordGameLogic>()) level = flow->returnTheCurrentLevelName();
+    if (level.empty()) level = engine().scenes().activeScene().name;
+    const std::string file = trackfiles::path(engine(), trackfiles::constellationFileName(level));
+    if (files::exists(file)) {
+        Log::info("File Exists! Save the constallation!");
+    } else {
+        Log::info("File Does Not Exist! Create File & Save the constallation!");
+        files::createEmpty(file);
+    }
+    writeStuff = SavedTrack(savedPositions);
+    std::string error;
+    if (!files::writeTextAtomic(file, writeStuff.toJSON(), &error))
+        Log::warning("could not write the constellation file " + file + ": " + error);
+}
+
+// --- Operations nothing else calls ----------------------------------------------------
+
+void Yarn::cameraChange() {
+    GameObject* rig = usedCamera.get();
+    auto* follow = rig ? rig->getComponent<SmoothFollow>() : nullptr;
+    if (!follow) return;
+    if (follow->height == 28) {
+        follow->height = 4;
+        follow->distance = 5;
+        rig->transform().setLocalRotation(Quaternion::identity());
+    } else {
+        follow->height = 28;
+        follow->distance = 5;
+    }
+}
+
+void Yarn::reset() {
+    mouseIsDown = false;
+    allYarnUsed = false;
+    yarnScale = originalScale;
+    for (GameObject* o : {&gameObject(), hiddenFollower.get()}) {
+        if (!o) continue;
+        o->transform().setLocalPosition(originalPosition);
+        o->transform().setLocalScale(originalScale);
+    }
+    if (auto* body = getComponent<Rigidbody>()) {
+        body->setVelocity(Vector3::zero());
+        body->setAngularVelocity(Vector3::zero());
+        body->mass = originalMass;
+    }
+    savedPositions->clear();
+    // Both names: the trail this makes is "YarnTrail", and an older level
+    // may still carry one named "YarnTail". Only trails go: the yarn itself
+    // may carry the same tag.
+    for (GameObject* o : findObjectsWithTag("Yarn"))
+        if (o->name() == "YarnTrail" || o->name() == "YarnTail") destroy(*o);
+    if (GameObject* tmpl = yarnTrailPrefab.get()) {
+        GameObject& trail = instantiate(*tmpl, transform());
+        trail.setTag("Yarn");
+        trail.setName("YarnTrail");
+        trail.transform().setLocalPosition(Vector3(0, -0.41f, 0));
+    }
+}
+
+}  // namespace yr
