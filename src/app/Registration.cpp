@@ -7,6 +7,7 @@
 #include "platform/render/RenderAssets.h"
 #include "racer/Kitten.h"
 #include "sound/SoundLibrary.h"
+#include "track/TraverseCalculator.h"
 
 namespace yr::app {
 
@@ -20,6 +21,7 @@ void registerComponents() {
 
     // The game's own components.
     r.add<Kitten>();
+    r.add<TraverseCalculator>();
 }
 
 }  // namespace yr::app
