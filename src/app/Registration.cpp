@@ -5,7 +5,10 @@
 #include "platform/core/ComponentRegistry.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/RenderAssets.h"
+#include "racer/CatGodAnnouncementController.h"
+#include "racer/CharacterExpression.h"
 #include "racer/Kitten.h"
+#include "racer/RankingSystemControls.h"
 #include "sound/SoundLibrary.h"
 #include "track/TraverseCalculator.h"
 
@@ -22,6 +25,9 @@ void registerComponents() {
     // The game's own components.
     r.add<Kitten>();
     r.add<TraverseCalculator>();
+    r.add<RankingSystemControls>();
+    r.add<CharacterExpression>();
+    r.add<CatGodAnnouncementController>();
 }
 
 }  // namespace yr::app
