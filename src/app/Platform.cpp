@@ -15,6 +15,7 @@
 #include "platform/render/gl/GlRenderSystem.h"
 #include "platform/sdl/SdlEvents.h"
 #include "platform/vr/VrRuntime.h"
+#include "racer/StandingsArt.h"
 #include "sound/SoundSet.h"
 
 namespace yr::app {
@@ -40,6 +41,7 @@ bool installPlatform(Engine& engine, const PlatformOptions& options) {
     registerComponents();
     engine.ensureSystem<SdlEvents>();
     installRenderAssets(engine);
+    standingsart::install(engine.assets());
     if (options.draw && !engine.system<GlRenderSystem>()) {
         GlRenderOptions gl;
         gl.window = !options.headless;

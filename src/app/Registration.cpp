@@ -10,13 +10,17 @@
 #include "aiming/Shooter.h"
 #include "aiming/SmoothFollow.h"
 #include "flow/OverLordGameLogic.h"
+#include "racer/CatGodAnnouncementController.h"
+#include "racer/CharacterExpression.h"
 #include "racer/Kitten.h"
+#include "racer/RankingSystemControls.h"
 #include "track/StarStuffRenderer.h"
 #include "track/TrailLine.h"
 #include "track/Yarn.h"
 #include "track/drawThisTrack.h"
 #include "track/trackanimator.h"
 #include "sound/SoundLibrary.h"
+#include "track/TraverseCalculator.h"
 
 namespace yr::app {
 
@@ -44,6 +48,10 @@ void registerComponents() {
     r.add<FollowGUI>();
     r.add<BeThere>();
     r.add<OverLordGameLogic>();
+    r.add<TraverseCalculator>();
+    r.add<RankingSystemControls>();
+    r.add<CharacterExpression>();
+    r.add<CatGodAnnouncementController>();
 }
 
 }  // namespace yr::app

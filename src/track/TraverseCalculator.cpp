@@ -1,0 +1,44 @@
+#include "track/TraverseCalculator.h"
+
+#include <algorithm>
+#include <span>
+
+#include "track/PathUtil.h"
+
+namespace yr {
+
+void TraverseCalculator::onCreate() { kitten = Ref<Kitten>(getComponent<Kitten>()); }
+
+void TraverseCalculator::UpdateLastTraversedPoints() {
+    Kitten* k = kitten.get();
+    if (!k) return;
+    const int nextPos = k->nextPos;
+    std::span<const Vector3> path;
+    if (k->savedPositions) path = *k->savedPositions;
+
+    // Far from every point this is the zero vector, an ordinary position: a
+    // path point at the origin still matches it.
+    const Vector3 p = PathUtil::GetClosestPointOnPath(k->transform().position(), path);
+    myPreviousLastTraversedIndex = lastTraversedIndex;
+
+    // Near the start, and in the frame after wrapping round, the first match
+    // counts; elsewhere the index only moves forward, never past the point
+    // the racer heads for. Scanning just that window finds the same index.
+    const bool anyMatch = nextPos < lastNextPos || nextPos < 20;
+    const int n = int(path.size());
+    int from = 0, to = n - 1;
+    if (!anyMatch) {
+        from = std::max(0, lastTraversedIndex + 1);
+        to = std::min(to, nextPos);
+    }
+    for (int i = from; i <= to; ++i) {
+        if (path[size_t(i)] == p) {  // squared distance below 1e-10
+            lastTraversedPoint = p;
+            lastTraversedIndex = i;
+            break;
+        }
+    }
+    lastNextPos = nextPos;
+}
+
+}  // namespace yr
