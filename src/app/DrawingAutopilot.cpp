@@ -158,9 +158,18 @@ void DrawingAutopilot::plan(Engine& engine, Yarn& yarn) {
         crystalPoints.push_back(flat(triggerCentre(*c)));
     }
     const std::vector<GroundCircle> obstacles = groundObstacles(engine, yarnObject);
+    LoopPlanOptions options;
+    // The guide arrows show which way to set off.
+    Vector2 arrows;
+    int shown = 0;
+    for (GameObject* g : engine.findObjectsWithTag("Guides")) {
+        arrows += flat(g->transform().position());
+        ++shown;
+    }
+    if (shown) options.setOff = arrows / float(shown) - start_;
     plan_ = phase_ == Phase::Waiting
-                ? planLoop(start_, crystalPoints, obstacles)
-                : planReturn(here, start_, yarn.distanceRolled, crystalPoints, obstacles);
+                ? planLoop(start_, crystalPoints, obstacles, options)
+                : planReturn(here, start_, yarn.distanceRolled, crystalPoints, obstacles, options);
     if (phase_ == Phase::Drawing) ++replans_;
 
     route_ = plan_.points;

@@ -26,6 +26,10 @@ struct LoopPlanOptions {
     // Crystals this near the start are taken first, while passing the start
     // cannot close the loop yet.
     float nearStart = 3.5f;
+    // Which way to set off from the start (the level's guide arrows), when
+    // the level shows one: of the two directions round the loop, the one
+    // whose first leg goes most that way. Zero: either.
+    Vector2 setOff;
 };
 
 struct LoopPlan {
