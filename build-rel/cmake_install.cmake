@@ -1,4 +1,4 @@
-# Install script for directory: /work/wt/render
+# Install script for directory: /work/wt/drawing
 
 # Set the install prefix
 if(NOT DEFINED CMAKE_INSTALL_PREFIX)
@@ -44,7 +44,7 @@ endif()
 
 if(NOT CMAKE_INSTALL_LOCAL_ONLY)
   # Include the install script for the subdirectory.
-  include("/work/wt/render/build-rel/bench/cmake_install.cmake")
+  include("/work/wt/drawing/build-rel/bench/cmake_install.cmake")
 endif()
 
 if(CMAKE_INSTALL_COMPONENT)
@@ -55,5 +55,5 @@ endif()
 
 string(REPLACE ";" "\n" CMAKE_INSTALL_MANIFEST_CONTENT
        "${CMAKE_INSTALL_MANIFEST_FILES}")
-file(WRITE "/work/wt/render/build-rel/${CMAKE_INSTALL_MANIFEST}"
+file(WRITE "/work/wt/drawing/build-rel/${CMAKE_INSTALL_MANIFEST}"
      "${CMAKE_INSTALL_MANIFEST_CONTENT}")

@@ -3,166 +3,219 @@
 cmake_policy(SET CMP0009 NEW)
 
 # BENCH_SOURCES at bench/CMakeLists.txt:2 (file)
-file(GLOB NEW_GLOB LIST_DIRECTORIES true "/work/wt/render/bench/*_bench.cpp")
+file(GLOB NEW_GLOB LIST_DIRECTORIES true "/work/wt/drawing/bench/*_bench.cpp")
 set(OLD_GLOB
-  "/work/wt/render/bench/core_bench.cpp"
-  "/work/wt/render/bench/render_bench.cpp"
+  "/work/wt/drawing/bench/content_bench.cpp"
+  "/work/wt/drawing/bench/core_bench.cpp"
+  "/work/wt/drawing/bench/drawing_bench.cpp"
+  "/work/wt/drawing/bench/input_bench.cpp"
+  "/work/wt/drawing/bench/path_bench.cpp"
+  "/work/wt/drawing/bench/physics_bench.cpp"
+  "/work/wt/drawing/bench/render_bench.cpp"
+  "/work/wt/drawing/bench/sound_bench.cpp"
   )
 if(NOT "${NEW_GLOB}" STREQUAL "${OLD_GLOB}")
   message("-- GLOB mismatch!")
-  file(TOUCH_NOCREATE "/work/wt/render/build-rel/CMakeFiles/cmake.verify_globs")
+  file(TOUCH_NOCREATE "/work/wt/drawing/build-rel/CMakeFiles/cmake.verify_globs")
 endif()
 
 # GAME_SOURCES at CMakeLists.txt:28 (file)
-file(GLOB_RECURSE NEW_GLOB LIST_DIRECTORIES false "/work/wt/render/src/ai/*.cpp")
+file(GLOB_RECURSE NEW_GLOB LIST_DIRECTORIES false "/work/wt/drawing/src/ai/*.cpp")
 set(OLD_GLOB
+  "/work/wt/drawing/src/ai/CatAI.cpp"
   )
 if(NOT "${NEW_GLOB}" STREQUAL "${OLD_GLOB}")
   message("-- GLOB mismatch!")
-  file(TOUCH_NOCREATE "/work/wt/render/build-rel/CMakeFiles/cmake.verify_globs")
+  file(TOUCH_NOCREATE "/work/wt/drawing/build-rel/CMakeFiles/cmake.verify_globs")
 endif()
 
 # GAME_SOURCES at CMakeLists.txt:28 (file)
-file(GLOB_RECURSE NEW_GLOB LIST_DIRECTORIES false "/work/wt/render/src/aiming/*.cpp")
+file(GLOB_RECURSE NEW_GLOB LIST_DIRECTORIES false "/work/wt/drawing/src/aiming/*.cpp")
 set(OLD_GLOB
+  "/work/wt/drawing/src/aiming/Followers.cpp"
+  "/work/wt/drawing/src/aiming/Shooter.cpp"
+  "/work/wt/drawing/src/aiming/SmoothFollow.cpp"
   )
 if(NOT "${NEW_GLOB}" STREQUAL "${OLD_GLOB}")
   message("-- GLOB mismatch!")
-  file(TOUCH_NOCREATE "/work/wt/render/build-rel/CMakeFiles/cmake.verify_globs")
+  file(TOUCH_NOCREATE "/work/wt/drawing/build-rel/CMakeFiles/cmake.verify_globs")
 endif()
 
 # APP_SOURCES at CMakeLists.txt:31 (file)
-file(GLOB_RECURSE NEW_GLOB LIST_DIRECTORIES false "/work/wt/render/src/app/*.cpp")
+file(GLOB_RECURSE NEW_GLOB LIST_DIRECTORIES false "/work/wt/drawing/src/app/*.cpp")
 set(OLD_GLOB
-  "/work/wt/render/src/app/CommandLine.cpp"
-  "/work/wt/render/src/app/DemoScene.cpp"
-  "/work/wt/render/src/app/Platform.cpp"
-  "/work/wt/render/src/app/Registration.cpp"
-  "/work/wt/render/src/app/main.cpp"
+  "/work/wt/drawing/src/app/CommandLine.cpp"
+  "/work/wt/drawing/src/app/DemoScene.cpp"
+  "/work/wt/drawing/src/app/Platform.cpp"
+  "/work/wt/drawing/src/app/Registration.cpp"
+  "/work/wt/drawing/src/app/main.cpp"
   )
 if(NOT "${NEW_GLOB}" STREQUAL "${OLD_GLOB}")
   message("-- GLOB mismatch!")
-  file(TOUCH_NOCREATE "/work/wt/render/build-rel/CMakeFiles/cmake.verify_globs")
+  file(TOUCH_NOCREATE "/work/wt/drawing/build-rel/CMakeFiles/cmake.verify_globs")
 endif()
 
 # GAME_SOURCES at CMakeLists.txt:28 (file)
-file(GLOB_RECURSE NEW_GLOB LIST_DIRECTORIES false "/work/wt/render/src/cosmetics/*.cpp")
+file(GLOB_RECURSE NEW_GLOB LIST_DIRECTORIES false "/work/wt/drawing/src/cosmetics/*.cpp")
 set(OLD_GLOB
   )
 if(NOT "${NEW_GLOB}" STREQUAL "${OLD_GLOB}")
   message("-- GLOB mismatch!")
-  file(TOUCH_NOCREATE "/work/wt/render/build-rel/CMakeFiles/cmake.verify_globs")
+  file(TOUCH_NOCREATE "/work/wt/drawing/build-rel/CMakeFiles/cmake.verify_globs")
 endif()
 
 # GAME_SOURCES at CMakeLists.txt:28 (file)
-file(GLOB_RECURSE NEW_GLOB LIST_DIRECTORIES false "/work/wt/render/src/flow/*.cpp")
+file(GLOB_RECURSE NEW_GLOB LIST_DIRECTORIES false "/work/wt/drawing/src/flow/*.cpp")
 set(OLD_GLOB
+  "/work/wt/drawing/src/flow/OverLordGameLogic.cpp"
+  "/work/wt/drawing/src/flow/StoredKeys.cpp"
   )
 if(NOT "${NEW_GLOB}" STREQUAL "${OLD_GLOB}")
   message("-- GLOB mismatch!")
-  file(TOUCH_NOCREATE "/work/wt/render/build-rel/CMakeFiles/cmake.verify_globs")
+  file(TOUCH_NOCREATE "/work/wt/drawing/build-rel/CMakeFiles/cmake.verify_globs")
 endif()
 
 # GAME_SOURCES at CMakeLists.txt:28 (file)
-file(GLOB_RECURSE NEW_GLOB LIST_DIRECTORIES false "/work/wt/render/src/game/*.cpp")
+file(GLOB_RECURSE NEW_GLOB LIST_DIRECTORIES false "/work/wt/drawing/src/game/*.cpp")
 set(OLD_GLOB
   )
 if(NOT "${NEW_GLOB}" STREQUAL "${OLD_GLOB}")
   message("-- GLOB mismatch!")
-  file(TOUCH_NOCREATE "/work/wt/render/build-rel/CMakeFiles/cmake.verify_globs")
+  file(TOUCH_NOCREATE "/work/wt/drawing/build-rel/CMakeFiles/cmake.verify_globs")
 endif()
 
 # GAME_SOURCES at CMakeLists.txt:28 (file)
-file(GLOB_RECURSE NEW_GLOB LIST_DIRECTORIES false "/work/wt/render/src/narrator/*.cpp")
+file(GLOB_RECURSE NEW_GLOB LIST_DIRECTORIES false "/work/wt/drawing/src/narrator/*.cpp")
 set(OLD_GLOB
   )
 if(NOT "${NEW_GLOB}" STREQUAL "${OLD_GLOB}")
   message("-- GLOB mismatch!")
-  file(TOUCH_NOCREATE "/work/wt/render/build-rel/CMakeFiles/cmake.verify_globs")
+  file(TOUCH_NOCREATE "/work/wt/drawing/build-rel/CMakeFiles/cmake.verify_globs")
 endif()
 
 # GAME_SOURCES at CMakeLists.txt:28 (file)
-file(GLOB_RECURSE NEW_GLOB LIST_DIRECTORIES false "/work/wt/render/src/objects/*.cpp")
+file(GLOB_RECURSE NEW_GLOB LIST_DIRECTORIES false "/work/wt/drawing/src/objects/*.cpp")
 set(OLD_GLOB
   )
 if(NOT "${NEW_GLOB}" STREQUAL "${OLD_GLOB}")
   message("-- GLOB mismatch!")
-  file(TOUCH_NOCREATE "/work/wt/render/build-rel/CMakeFiles/cmake.verify_globs")
+  file(TOUCH_NOCREATE "/work/wt/drawing/build-rel/CMakeFiles/cmake.verify_globs")
 endif()
 
 # PLATFORM_SOURCES at CMakeLists.txt:27 (file)
-file(GLOB_RECURSE NEW_GLOB LIST_DIRECTORIES false "/work/wt/render/src/platform/*.cpp")
+file(GLOB_RECURSE NEW_GLOB LIST_DIRECTORIES false "/work/wt/drawing/src/platform/*.cpp")
 set(OLD_GLOB
-  "/work/wt/render/src/platform/core/AssetLibrary.cpp"
-  "/work/wt/render/src/platform/core/Component.cpp"
-  "/work/wt/render/src/platform/core/ComponentRegistry.cpp"
-  "/work/wt/render/src/platform/core/Engine.cpp"
-  "/work/wt/render/src/platform/core/GameObject.cpp"
-  "/work/wt/render/src/platform/core/Log.cpp"
-  "/work/wt/render/src/platform/core/Object.cpp"
-  "/work/wt/render/src/platform/core/Paths.cpp"
-  "/work/wt/render/src/platform/core/Routine.cpp"
-  "/work/wt/render/src/platform/core/Scene.cpp"
-  "/work/wt/render/src/platform/core/Tags.cpp"
-  "/work/wt/render/src/platform/core/Transform.cpp"
-  "/work/wt/render/src/platform/math/Mathf.cpp"
-  "/work/wt/render/src/platform/math/Quaternion.cpp"
-  "/work/wt/render/src/platform/math/Random.cpp"
-  "/work/wt/render/src/platform/render/Animator.cpp"
-  "/work/wt/render/src/platform/render/BuiltinMeshes.cpp"
-  "/work/wt/render/src/platform/render/Camera.cpp"
-  "/work/wt/render/src/platform/render/DrawList.cpp"
-  "/work/wt/render/src/platform/render/Font.cpp"
-  "/work/wt/render/src/platform/render/LineRenderer.cpp"
-  "/work/wt/render/src/platform/render/Material.cpp"
-  "/work/wt/render/src/platform/render/Mesh.cpp"
-  "/work/wt/render/src/platform/render/MeshRenderer.cpp"
-  "/work/wt/render/src/platform/render/ParticleEmitter.cpp"
-  "/work/wt/render/src/platform/render/RenderAssets.cpp"
-  "/work/wt/render/src/platform/render/SpriteRenderer.cpp"
-  "/work/wt/render/src/platform/render/StbImplementation.cpp"
-  "/work/wt/render/src/platform/render/Terrain.cpp"
-  "/work/wt/render/src/platform/render/Text3D.cpp"
-  "/work/wt/render/src/platform/render/TextLayout.cpp"
-  "/work/wt/render/src/platform/render/Texture.cpp"
-  "/work/wt/render/src/platform/render/TextureGen.cpp"
-  "/work/wt/render/src/platform/render/gl/GlContext.cpp"
-  "/work/wt/render/src/platform/render/gl/GlRenderSystem.cpp"
-  "/work/wt/render/src/platform/render/gl/GlRenderer.cpp"
-  "/work/wt/render/src/platform/sdl/SdlEvents.cpp"
-  "/work/wt/render/src/platform/storage/AppData.cpp"
-  "/work/wt/render/src/platform/storage/FileLoader.cpp"
-  "/work/wt/render/src/platform/storage/Files.cpp"
-  "/work/wt/render/src/platform/storage/PreferenceStore.cpp"
+  "/work/wt/drawing/src/platform/audio/AudioClip.cpp"
+  "/work/wt/drawing/src/platform/audio/AudioListener.cpp"
+  "/work/wt/drawing/src/platform/audio/AudioSource.cpp"
+  "/work/wt/drawing/src/platform/audio/AudioSystem.cpp"
+  "/work/wt/drawing/src/platform/audio/OpenAlBackend.cpp"
+  "/work/wt/drawing/src/platform/content/ContentCheck.cpp"
+  "/work/wt/drawing/src/platform/content/ContentFault.cpp"
+  "/work/wt/drawing/src/platform/content/ContentLibrary.cpp"
+  "/work/wt/drawing/src/platform/content/DocumentSource.cpp"
+  "/work/wt/drawing/src/platform/content/SceneBuilder.cpp"
+  "/work/wt/drawing/src/platform/core/AssetLibrary.cpp"
+  "/work/wt/drawing/src/platform/core/Component.cpp"
+  "/work/wt/drawing/src/platform/core/ComponentRegistry.cpp"
+  "/work/wt/drawing/src/platform/core/Engine.cpp"
+  "/work/wt/drawing/src/platform/core/GameObject.cpp"
+  "/work/wt/drawing/src/platform/core/Log.cpp"
+  "/work/wt/drawing/src/platform/core/Object.cpp"
+  "/work/wt/drawing/src/platform/core/Paths.cpp"
+  "/work/wt/drawing/src/platform/core/Routine.cpp"
+  "/work/wt/drawing/src/platform/core/Scene.cpp"
+  "/work/wt/drawing/src/platform/core/Tags.cpp"
+  "/work/wt/drawing/src/platform/core/Transform.cpp"
+  "/work/wt/drawing/src/platform/input/Input.cpp"
+  "/work/wt/drawing/src/platform/input/Keys.cpp"
+  "/work/wt/drawing/src/platform/math/Mathf.cpp"
+  "/work/wt/drawing/src/platform/math/Quaternion.cpp"
+  "/work/wt/drawing/src/platform/math/Random.cpp"
+  "/work/wt/drawing/src/platform/physics/BoxTriangle.cpp"
+  "/work/wt/drawing/src/platform/physics/Collider.cpp"
+  "/work/wt/drawing/src/platform/physics/Physics.cpp"
+  "/work/wt/drawing/src/platform/physics/PhysicsWorld.cpp"
+  "/work/wt/drawing/src/platform/physics/Rigidbody.cpp"
+  "/work/wt/drawing/src/platform/render/Animator.cpp"
+  "/work/wt/drawing/src/platform/render/BuiltinMeshes.cpp"
+  "/work/wt/drawing/src/platform/render/Camera.cpp"
+  "/work/wt/drawing/src/platform/render/DrawList.cpp"
+  "/work/wt/drawing/src/platform/render/Font.cpp"
+  "/work/wt/drawing/src/platform/render/LineRenderer.cpp"
+  "/work/wt/drawing/src/platform/render/Material.cpp"
+  "/work/wt/drawing/src/platform/render/Mesh.cpp"
+  "/work/wt/drawing/src/platform/render/MeshRenderer.cpp"
+  "/work/wt/drawing/src/platform/render/ParticleEmitter.cpp"
+  "/work/wt/drawing/src/platform/render/RenderAssets.cpp"
+  "/work/wt/drawing/src/platform/render/SpriteRenderer.cpp"
+  "/work/wt/drawing/src/platform/render/StbImplementation.cpp"
+  "/work/wt/drawing/src/platform/render/Terrain.cpp"
+  "/work/wt/drawing/src/platform/render/Text3D.cpp"
+  "/work/wt/drawing/src/platform/render/TextLayout.cpp"
+  "/work/wt/drawing/src/platform/render/Texture.cpp"
+  "/work/wt/drawing/src/platform/render/TextureGen.cpp"
+  "/work/wt/drawing/src/platform/render/gl/GlContext.cpp"
+  "/work/wt/drawing/src/platform/render/gl/GlRenderSystem.cpp"
+  "/work/wt/drawing/src/platform/render/gl/GlRenderer.cpp"
+  "/work/wt/drawing/src/platform/sdl/SdlEvents.cpp"
+  "/work/wt/drawing/src/platform/storage/AppData.cpp"
+  "/work/wt/drawing/src/platform/storage/FileLoader.cpp"
+  "/work/wt/drawing/src/platform/storage/Files.cpp"
+  "/work/wt/drawing/src/platform/storage/PointListJson.cpp"
+  "/work/wt/drawing/src/platform/storage/PreferenceStore.cpp"
+  "/work/wt/drawing/src/platform/vr/ControllerBackend.cpp"
+  "/work/wt/drawing/src/platform/vr/Controls.cpp"
+  "/work/wt/drawing/src/platform/vr/DesktopController.cpp"
+  "/work/wt/drawing/src/platform/vr/GamepadController.cpp"
+  "/work/wt/drawing/src/platform/vr/ScriptedController.cpp"
+  "/work/wt/drawing/src/platform/vr/VrRuntime.cpp"
   )
 if(NOT "${NEW_GLOB}" STREQUAL "${OLD_GLOB}")
   message("-- GLOB mismatch!")
-  file(TOUCH_NOCREATE "/work/wt/render/build-rel/CMakeFiles/cmake.verify_globs")
+  file(TOUCH_NOCREATE "/work/wt/drawing/build-rel/CMakeFiles/cmake.verify_globs")
 endif()
 
 # GAME_SOURCES at CMakeLists.txt:28 (file)
-file(GLOB_RECURSE NEW_GLOB LIST_DIRECTORIES false "/work/wt/render/src/racer/*.cpp")
+file(GLOB_RECURSE NEW_GLOB LIST_DIRECTORIES false "/work/wt/drawing/src/racer/*.cpp")
 set(OLD_GLOB
+  "/work/wt/drawing/src/racer/KittenFields.cpp"
+  "/work/wt/drawing/src/racer/KittenScoring.cpp"
+  "/work/wt/drawing/src/racer/KittenSetup.cpp"
+  "/work/wt/drawing/src/racer/KittenTrack.cpp"
   )
 if(NOT "${NEW_GLOB}" STREQUAL "${OLD_GLOB}")
   message("-- GLOB mismatch!")
-  file(TOUCH_NOCREATE "/work/wt/render/build-rel/CMakeFiles/cmake.verify_globs")
+  file(TOUCH_NOCREATE "/work/wt/drawing/build-rel/CMakeFiles/cmake.verify_globs")
 endif()
 
 # GAME_SOURCES at CMakeLists.txt:28 (file)
-file(GLOB_RECURSE NEW_GLOB LIST_DIRECTORIES false "/work/wt/render/src/sound/*.cpp")
+file(GLOB_RECURSE NEW_GLOB LIST_DIRECTORIES false "/work/wt/drawing/src/sound/*.cpp")
 set(OLD_GLOB
+  "/work/wt/drawing/src/sound/Music.cpp"
+  "/work/wt/drawing/src/sound/SoundEffects.cpp"
+  "/work/wt/drawing/src/sound/SoundLibrary.cpp"
+  "/work/wt/drawing/src/sound/SoundSet.cpp"
+  "/work/wt/drawing/src/sound/Soundtracks.cpp"
+  "/work/wt/drawing/src/sound/Synth.cpp"
   )
 if(NOT "${NEW_GLOB}" STREQUAL "${OLD_GLOB}")
   message("-- GLOB mismatch!")
-  file(TOUCH_NOCREATE "/work/wt/render/build-rel/CMakeFiles/cmake.verify_globs")
+  file(TOUCH_NOCREATE "/work/wt/drawing/build-rel/CMakeFiles/cmake.verify_globs")
 endif()
 
 # GAME_SOURCES at CMakeLists.txt:28 (file)
-file(GLOB_RECURSE NEW_GLOB LIST_DIRECTORIES false "/work/wt/render/src/track/*.cpp")
+file(GLOB_RECURSE NEW_GLOB LIST_DIRECTORIES false "/work/wt/drawing/src/track/*.cpp")
 set(OLD_GLOB
+  "/work/wt/drawing/src/track/PathUtil.cpp"
+  "/work/wt/drawing/src/track/SavedTrack.cpp"
+  "/work/wt/drawing/src/track/StarStuffRenderer.cpp"
+  "/work/wt/drawing/src/track/TrailLine.cpp"
+  "/work/wt/drawing/src/track/Yarn.cpp"
+  "/work/wt/drawing/src/track/drawThisTrack.cpp"
+  "/work/wt/drawing/src/track/trackanimator.cpp"
   )
 if(NOT "${NEW_GLOB}" STREQUAL "${OLD_GLOB}")
   message("-- GLOB mismatch!")
-  file(TOUCH_NOCREATE "/work/wt/render/build-rel/CMakeFiles/cmake.verify_globs")
+  file(TOUCH_NOCREATE "/work/wt/drawing/build-rel/CMakeFiles/cmake.verify_globs")
 endif()

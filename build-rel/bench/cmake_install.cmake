@@ -1,4 +1,4 @@
-# Install script for directory: /work/wt/render/bench
+# Install script for directory: /work/wt/drawing/bench
 
 # Set the install prefix
 if(NOT DEFINED CMAKE_INSTALL_PREFIX)

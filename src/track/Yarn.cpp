@@ -90,6 +90,9 @@ void Yarn::onStart() {
     time().setTimeScale(1);
     countDown = false;
 
+    // A list of its own: a yarn copied from a template would otherwise
+    // record into the template's list.
+    savedPositions = makePath();
     yarnScale = originalScale = transform().localScale();
     originalPosition = transform().position();
     if (auto* body = getComponent<Rigidbody>()) originalMass = body->mass;
@@ -225,6 +228,9 @@ void Yarn::handOffCommon() {
         body->isKinematic = true;
         body->detectCollisions = false;
     }
+    // The button is no longer read once drawing is over, so the roll sound
+    // would loop on through the race.
+    if (auto* sound = getComponent<AudioSource>(); sound && sound->isPlaying()) sound->stop();
     show(closeTheLoopText, false);
     show(starStuffSymbol, false);
     show(starStuffText, false);
