@@ -35,9 +35,21 @@ std::string fixed1(float v) {
     return buf;
 }
 
-// Solid things standing on the ground, as circles: the colliders of the
-// level that the yarn could bump into. Triggers (crystals, crates, racers
-// while they wait) and the ground itself do not count.
+// Where the trigger of a crystal is, and whether it still counts.
+Collider* crystalTrigger(GameObject& crystal) {
+    for (Collider* c : crystal.getComponents<Collider>())
+        if (c->isTrigger) return c;
+    return nullptr;
+}
+
+Vector3 triggerCentre(GameObject& crystal) {
+    if (auto* s = crystal.getComponent<SphereCollider>()) return crystal.transform().transformPoint(s->center);
+    if (auto* b = crystal.getComponent<BoxCollider>()) return crystal.transform().transformPoint(b->center);
+    return crystal.transform().position();
+}
+
+}  // namespace
+
 std::vector<GroundCircle> groundObstacles(Engine& engine, const GameObject& yarn) {
     std::vector<GroundCircle> out;
     auto add = [&](Collider& c, Vector3 centre, float radius, float halfHeight) {
@@ -69,21 +81,6 @@ std::vector<GroundCircle> groundObstacles(Engine& engine, const GameObject& yarn
     }
     return out;
 }
-
-// Where the trigger of a crystal is, and whether it still counts.
-Collider* crystalTrigger(GameObject& crystal) {
-    for (Collider* c : crystal.getComponents<Collider>())
-        if (c->isTrigger) return c;
-    return nullptr;
-}
-
-Vector3 triggerCentre(GameObject& crystal) {
-    if (auto* s = crystal.getComponent<SphereCollider>()) return crystal.transform().transformPoint(s->center);
-    if (auto* b = crystal.getComponent<BoxCollider>()) return crystal.transform().transformPoint(b->center);
-    return crystal.transform().position();
-}
-
-}  // namespace
 
 DrawingAutopilot::DrawingAutopilot(ScriptedController& controller) : controller_(controller) {
     controller_.setDriver([this](Engine& engine, ScriptedController& c) { drive(engine, c); });

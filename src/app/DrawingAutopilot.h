@@ -23,6 +23,12 @@ class Yarn;
 
 namespace yr::app {
 
+// The solid things standing on the level's ground that a rolling yarn could
+// bump into, as circles: enabled colliders that are not triggers, not the
+// ground, not the yarn and not a racer, reaching down to the ground and up
+// past a ball's height.
+std::vector<GroundCircle> groundObstacles(Engine& engine, const GameObject& yarn);
+
 // The level the autopilot plays when it is not told another.
 inline constexpr const char* kFirstLevelName = "SHOEMOUNTAIN_EASY";
 
