@@ -61,7 +61,7 @@ std::vector<GroundCircle> groundObstacles(Engine& engine, const GameObject& yarn
         RaycastHit hit;
         const Vector3 high{centre.x, centre.y + halfHeight + 50, centre.z};
         float ground = centre.y - halfHeight;
-        if (physics::raycast(engine, high, Vector3::down(), hit, PhysicsWorld::kInfinity, layers::kAll) &&
+        if (physics::raycast(engine, high, Vector3::down(), hit, PhysicsWorld::kInfinity, layers::kPointer) &&
             hit.gameObject.get() && hit.gameObject->compareTag("Ground"))
             ground = hit.point.y;
         if (centre.y - halfHeight > ground + 1.2f || centre.y + halfHeight < ground - 0.05f) return;
