@@ -45,6 +45,7 @@ const std::vector<Flag>& flags() {
         {"-h", false, [](Options& o, const std::string&) { o.help = true; return std::string(); }},
         {"--version", false, [](Options& o, const std::string&) { o.version = true; return std::string(); }},
         {"--headless", false, [](Options& o, const std::string&) { o.headless = true; return std::string(); }},
+        {"--autoplay", false, [](Options& o, const std::string&) { o.autoplay = true; return std::string(); }},
         {"--frames", true,
          [](Options& o, const std::string& v) {
              long n;
@@ -157,6 +158,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
     }
     if (r.options.frames && r.options.seconds) r.error = "give either --frames or --seconds, not both";
     else if (r.options.screenshotAt && !r.options.screenshot) r.error = "--screenshot-at needs --screenshot PATH";
+    else if (r.options.autoplay && r.options.controller.kind != ControllerKind::Default)
+        r.error = "--autoplay plays with a controller of its own; leave out --controller";
     return r;
 }
 
@@ -179,6 +182,12 @@ std::string usageText() {
            "                       script:FILE (play the controls from a file); default:\n"
            "                       a gamepad if one is plugged in, else desktop;\n"
            "                       headless: none\n"
+           "  --autoplay           let the autopilot draw the loop through the crystals and\n"
+           "                       start the race (headless when there is no display); it\n"
+           "                       prints \"loop closed\" and \"race started\" as they happen\n"
+           "                       and, headless, writes a picture of the race start\n"
+           "                       (--screenshot PATH, else screenshots/race-start.png in the\n"
+           "                       data folder)\n"
            "  --check-content [DIR]\n"
            "                       check every scene and prefab document in DIR (default:\n"
            "                       the game's content folder), list each fault, exit 1 if any\n"

@@ -24,6 +24,9 @@ struct Options {
     // Write a PNG of the frame at `screenshotAt` seconds of game time.
     std::optional<std::string> screenshot;
     std::optional<double> screenshotAt;
+    // The drawing autopilot plays the level (headless when there is no
+    // display).
+    bool autoplay = false;
 };
 
 struct ParseResult {

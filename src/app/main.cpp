@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/DrawingAutopilot.h"
 #include "app/DemoScene.h"
 #include "app/Platform.h"
 #include "platform/core/Engine.h"
@@ -13,6 +14,7 @@
 #include "platform/core/Paths.h"
 #include "platform/render/gl/GlRenderSystem.h"
 #include "platform/storage/AppData.h"
+#include "platform/vr/VrRuntime.h"
 
 namespace {
 
@@ -27,6 +29,21 @@ int checkContent(const std::string& dir) {
                                             : (std::to_string(report.faults.size()) + " faults").c_str());
     return report.faults.empty() ? 0 : 1;
 }
+
+bool hasDisplay() {
+    auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    return set("DISPLAY") || set("WAYLAND_DISPLAY");
+}
+
+// The autopilot's run: it has to close the loop within two minutes of the
+// level, and the count-down then starts the race within a few seconds.
+constexpr float kAutoplayLoopLimit = 120.0f;
+constexpr float kAutoplayStartLimit = 8.0f;
+// The race-start picture is taken while the start mark shows.
+constexpr float kRaceStartShotDelay = 0.2f;
 
 }  // namespace
 
@@ -53,13 +70,30 @@ int main(int argc, char** argv) {
     std::string dataDir = storage::resolveDataDir(opt.dataDir);
     if (!storage::ensureDirectory(dataDir)) return 1;
 
+    // The autopilot plays in the window when there is one, headless
+    // otherwise; headless it takes a picture of the race start.
+    bool headless = opt.headless;
+    if (opt.autoplay && !headless && !hasDisplay()) {
+        std::printf("yarnrace: no display, so the autopilot plays headless\n");
+        headless = true;
+    }
+    const bool windowed = !headless;
+    std::optional<std::string> shotPath = opt.screenshot;
+    bool raceStartShot = false;
+    if (opt.autoplay && headless && !opt.screenshotAt) {
+        raceStartShot = true;
+        if (!shotPath) {
+            storage::ensureDirectory(dataDir + "/screenshots");
+            shotPath = dataDir + "/screenshots/race-start.png";
+        }
+    }
+
     // Headless frames are drawn offscreen, whatever display there is.
-    const bool windowed = !opt.headless;
-    if (!windowed && opt.screenshot) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    if (!windowed && shotPath) setenv("SDL_VIDEODRIVER", "offscreen", 1);
 
     app::PlatformOptions platform;
-    platform.headless = opt.headless;
-    platform.draw = windowed || opt.screenshot.has_value();
+    platform.headless = headless;
+    platform.draw = windowed || shotPath.has_value();
     platform.controller = opt.controller;
     if (opt.controller.kind == ControllerKind::Script) {
         std::string error;
@@ -71,16 +105,39 @@ int main(int argc, char** argv) {
     }
 
     Engine engine(EngineConfig{opt.seed, dataDir});
-    if (!app::installPlatform(engine, platform)) {
+    bool installed = app::installPlatform(engine, platform);
+    if (!installed && raceStartShot && !opt.screenshot) {
+        // The picture was only a bonus: play on without drawing.
+        std::fprintf(stderr, "yarnrace: offscreen drawing is not available, so no picture of the race start\n");
+        platform.draw = false;
+        shotPath.reset();
+        raceStartShot = false;
+        installed = app::installPlatform(engine, platform);
+    }
+    if (!installed) {
         std::fprintf(stderr, "yarnrace: %s\n", windowed ? "no window could be opened (try --headless)"
                                                         : "offscreen drawing is not available");
         return 1;
     }
+    std::unique_ptr<app::DrawingAutopilot> autopilot;
+    if (opt.autoplay) {
+        auto controller = std::make_unique<ScriptedController>();
+        ScriptedController& c = *controller;
+        VrRuntime::of(engine).setBackend(std::move(controller));
+        autopilot = std::make_unique<app::DrawingAutopilot>(c);
+        autopilot->onMessage = [](const std::string& text) {
+            std::printf("%s\n", text.c_str());
+            std::fflush(stdout);
+        };
+    }
     app::registerDemoScene(engine);
     // The documents' build order, intro first; the demo scene, built by code,
-    // comes last. Without documents the game starts in the demo.
+    // comes last. Without documents the game starts in the demo. The
+    // autopilot starts on the first level.
     std::vector<std::string> order = engine.scenes().buildOrder();
-    std::string sceneName = opt.scene.value_or(order.empty() ? app::kDemoSceneName : order.front());
+    std::string firstScene = order.empty() ? app::kDemoSceneName : order.front();
+    if (opt.autoplay && engine.scenes().buildIndexOf(app::kFirstLevelName) >= 0) firstScene = app::kFirstLevelName;
+    std::string sceneName = opt.scene.value_or(firstScene);
     if (engine.scenes().buildIndexOf(app::kDemoSceneName) < 0) order.push_back(app::kDemoSceneName);
     engine.scenes().setBuildOrder(order);
     if (!engine.scenes().loadScene(sceneName)) return 1;
@@ -90,10 +147,13 @@ int main(int argc, char** argv) {
     // the screenshot (or 720 frames); windowed, until the window closes.
     std::optional<long> frameLimit = opt.frames;
     if (!frameLimit && opt.seconds) frameLimit = long(*opt.seconds / opt.dt + 0.5);
-    const bool stopAtScreenshot = !windowed && opt.screenshot && !opt.frames && !opt.seconds;
-    if (!frameLimit && !windowed && !stopAtScreenshot) frameLimit = 720;
+    const bool stopAtScreenshot = !windowed && shotPath && !opt.autoplay && !opt.frames && !opt.seconds;
+    // Headless, the autopilot's run ends when the race has started.
+    const bool stopAtRaceStart = !windowed && opt.autoplay && !opt.frames && !opt.seconds;
+    if (!frameLimit && !windowed && !stopAtScreenshot && !stopAtRaceStart) frameLimit = 720;
     const double shotAt = opt.screenshotAt.value_or(0.0);
-    bool shotPending = opt.screenshot.has_value();
+    bool shotPending = shotPath.has_value();
+    int exitCode = 0;
 
     using Clock = std::chrono::steady_clock;
     auto start = Clock::now();
@@ -109,14 +169,21 @@ int main(int argc, char** argv) {
             last = now;
             if (frame == 0) dt = opt.dt;
         }
-        const bool shootNow = shotPending && engine.time().timeExact() + double(dt) >= shotAt - 1e-9;
-        if (shootNow && gfx) gfx->requestScreenshot(*opt.screenshot);
+        const bool shootNow =
+            shotPending && (raceStartShot ? autopilot->playerReleased() &&
+                                                engine.time().timeSinceLevelLoad() + dt >=
+                                                    autopilot->playerReleasedAt() + kRaceStartShotDelay
+                                          : engine.time().timeExact() + double(dt) >= shotAt - 1e-9);
+        if (shootNow && gfx) gfx->requestScreenshot(*shotPath);
         engine.step(dt);
         ++frame;
         if (shootNow) {
             shotPending = false;
-            if (gfx && gfx->lastScreenshot() == *opt.screenshot) {
-                std::printf("%s\n", opt.screenshot->c_str());
+            if (gfx && gfx->lastScreenshot() == *shotPath) {
+                if (raceStartShot)
+                    std::printf("yarnrace: wrote a picture of the race start to %s\n", shotPath->c_str());
+                else
+                    std::printf("%s\n", shotPath->c_str());
                 std::fflush(stdout);
             } else {
                 std::fprintf(stderr, "yarnrace: the screenshot could not be written: %s\n",
@@ -125,14 +192,34 @@ int main(int argc, char** argv) {
             }
             if (stopAtScreenshot || shotFailed) break;
         }
+        if (autopilot) {
+            const float levelTime = engine.time().timeSinceLevelLoad();
+            const char* failure = nullptr;
+            if (autopilot->drawing() && levelTime > kAutoplayLoopLimit)
+                failure = "the autopilot did not close the loop within two minutes";
+            else if (autopilot->loopClosed() && !autopilot->raceStarted() &&
+                     levelTime > autopilot->loopClosedAt() + kAutoplayStartLimit)
+                failure = "the count-down did not start the race";
+            if (failure) {
+                std::fprintf(stderr, "yarnrace: %s\n", failure);
+                exitCode = 1;
+                if (!windowed) break;
+                autopilot.reset();  // once is enough; the window stays open
+            } else if (stopAtRaceStart && autopilot->raceStarted() && !shotPending) {
+                break;
+            }
+        }
     }
     double wall = std::chrono::duration<double>(Clock::now() - start).count();
-    std::fprintf(opt.screenshot ? stderr : stdout,
+    std::fprintf(shotPath && !raceStartShot ? stderr : stdout,
                  "yarnrace: ran scene %s for %ld frames, %.3f s of game time, in %.3f s of wall time\n",
                  engine.scenes().activeScene().name.c_str(), frame, engine.time().time(), wall);
-    if (shotPending && !windowed) {
-        std::fprintf(stderr, "yarnrace: the run ended before the screenshot time (%.3f s)\n", shotAt);
+    if (shotPending && !windowed && exitCode == 0) {
+        if (raceStartShot)
+            std::fprintf(stderr, "yarnrace: the run ended before the race started, so there is no picture of it\n");
+        else
+            std::fprintf(stderr, "yarnrace: the run ended before the screenshot time (%.3f s)\n", shotAt);
         return 1;
     }
-    return shotFailed ? 1 : 0;
+    return shotFailed ? 1 : exitCode;
 }

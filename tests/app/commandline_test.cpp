@@ -16,6 +16,8 @@ TEST(CommandLine, ParsesOptionsAndRejectsBadOnes) {
     EXPECT_EQ(r.options.dataDir, "/tmp/x");
     EXPECT_EQ(r.options.screenshot, "shot.png");
     EXPECT_EQ(r.options.screenshotAt, 2.5);
+    EXPECT_FALSE(r.options.autoplay);
+    EXPECT_TRUE(parseCommandLine({"--autoplay", "--scene", "SHOEMOUNTAIN_EASY"}).options.autoplay);
 
     struct Bad {
         std::vector<std::string> args;
@@ -36,6 +38,8 @@ TEST(CommandLine, ParsesOptionsAndRejectsBadOnes) {
         {{"--screenshot", ""}, "--screenshot needs"},
         {{"--screenshot", "a.png", "--screenshot-at", "-1"}, "--screenshot-at needs a number"},
         {{"--screenshot-at", "3"}, "needs --screenshot"},
+        {{"--autoplay", "--controller", "desktop"}, "--autoplay plays with a controller of its own"},
+        {{"--autoplay=1"}, "takes no value"},
     };
     for (auto& b : bad) {
         auto res = parseCommandLine(b.args);

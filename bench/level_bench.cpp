@@ -1,0 +1,98 @@
+// The first level as it ships: a frame of its drawing phase (logic and
+// physics, no rendering) with the autopilot at the controller and a path of
+// 2,000 points, and the autopilot's planning of its loop.
+#include <benchmark/benchmark.h>
+
+#include "app/DrawingAutopilot.h"
+#include "app/Platform.h"
+#include "platform/core/Log.h"
+#include "platform/vr/VrRuntime.h"
+#include "track/Yarn.h"
+
+using namespace yr;
+
+namespace {
+
+constexpr float kDt = 1.0f / 72.0f;
+
+struct FootHills {
+    Engine engine;
+    ScriptedController* pad = nullptr;
+    std::unique_ptr<app::DrawingAutopilot> autopilot;
+
+    FootHills() {
+        Log::setEcho(false);
+        app::PlatformOptions options;
+        options.headless = true;
+        app::installPlatform(engine, options);
+        auto backend = std::make_unique<ScriptedController>();
+        pad = backend.get();
+        VrRuntime::of(engine).setBackend(std::move(backend));
+        autopilot = std::make_unique<app::DrawingAutopilot>(*pad);
+    }
+    Yarn* yarn() {
+        GameObject* y = engine.find("Yarn");
+        return y ? y->getComponent<Yarn>() : nullptr;
+    }
+    // A fresh level a second into drawing, with 2,000 points recorded
+    // between its first point and its latest ones (far off, so the yarn's
+    // own rolling still closes the loop in the end).
+    bool restart() {
+        if (!engine.scenes().loadScene(app::kFirstLevelName)) return false;
+        for (int i = 0; i < 72; ++i) engine.step(kDt);
+        Yarn* y = yarn();
+        if (!y || !autopilot->drawing() || y->savedPositions->size() < 3) return false;
+        auto& path = *y->savedPositions;
+        std::vector<Vector3> filler;
+        for (int i = 0; i < 2000; ++i) filler.push_back({-500.0f + 0.5f * float(i), 2, -300});
+        path.insert(path.begin() + 1, filler.begin(), filler.end());
+        return true;
+    }
+};
+
+void BM_FootHillsDrawingFrame(benchmark::State& state) {
+    FootHills level;
+    if (!level.restart()) {
+        state.SkipWithError("the level did not start drawing");
+        return;
+    }
+    long restarts = 0;
+    for (auto _ : state) {
+        if (!level.autopilot->drawing()) {
+            state.PauseTiming();
+            ++restarts;
+            if (!level.restart()) state.SkipWithError("the level did not start drawing again");
+            state.ResumeTiming();
+        }
+        level.engine.step(kDt);
+    }
+    state.counters["objects"] = double(level.engine.objectCount());
+    state.counters["restarts"] = double(restarts);
+}
+BENCHMARK(BM_FootHillsDrawingFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_FootHillsPlanLoop(benchmark::State& state) {
+    FootHills level;
+    if (!level.restart()) {
+        state.SkipWithError("the level did not start drawing");
+        return;
+    }
+    Yarn& yarn = *level.yarn();
+    std::vector<Vector2> crystals;
+    for (GameObject* c : level.engine.findObjectsWithTag("Coin"))
+        crystals.push_back({c->transform().position().x, c->transform().position().z});
+    const Vector3 start = yarn.savedPositions->front();
+    size_t corners = 0, obstacles = 0;
+    for (auto _ : state) {
+        const std::vector<app::GroundCircle> circles = app::groundObstacles(level.engine, yarn.gameObject());
+        const app::LoopPlan plan = app::planLoop({start.x, start.z}, crystals, circles);
+        corners = plan.points.size();
+        obstacles = circles.size();
+        benchmark::DoNotOptimize(plan);
+    }
+    state.counters["obstacles"] = double(obstacles);
+    state.counters["corners"] = double(corners);
+}
+BENCHMARK(BM_FootHillsPlanLoop)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

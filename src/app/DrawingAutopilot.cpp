@@ -1,0 +1,321 @@
+#include "app/DrawingAutopilot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/physics/Physics.h"
+#include "racer/Kitten.h"
+#include "track/Yarn.h"
+
+namespace yr::app {
+
+namespace {
+
+// How the bot handles the yarn. The yarn turns towards the pointed spot and
+// is pushed that way while the button is held, so pointing at where its
+// velocity should go, rather than where it should be, steers it.
+constexpr float kLookAhead = 2.2f;       // units along the route to steer for
+constexpr float kAimDistance = 4.0f;     // how far from the yarn the hand points
+constexpr float kTopSpeed = 4.2f;        // units a second on straight stretches
+constexpr float kCornerSpeed = 1.8f;     // at a sharp turn
+constexpr float kHomeSpeed = 2.4f;       // coming back to the start
+constexpr float kMissedBy = 2.5f;        // past a crystal this far: plan again
+constexpr float kStuckSpeed = 0.3f;
+constexpr float kStuckSeconds = 1.5f;
+constexpr float kBackOffSeconds = 0.7f;
+// The hand, in the camera rig: low and to the right of the eyes.
+constexpr Vector3 kHandInRig{0.22f, -0.32f, 0.3f};
+
+Vector2 flat(Vector3 v) { return {v.x, v.z}; }
+
+std::string fixed1(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f", double(v));
+    return buf;
+}
+
+// Where the trigger of a crystal is, and whether it still counts.
+Collider* crystalTrigger(GameObject& crystal) {
+    for (Collider* c : crystal.getComponents<Collider>())
+        if (c->isTrigger) return c;
+    return nullptr;
+}
+
+Vector3 triggerCentre(GameObject& crystal) {
+    if (auto* s = crystal.getComponent<SphereCollider>()) return crystal.transform().transformPoint(s->center);
+    if (auto* b = crystal.getComponent<BoxCollider>()) return crystal.transform().transformPoint(b->center);
+    return crystal.transform().position();
+}
+
+}  // namespace
+
+std::vector<GroundCircle> groundObstacles(Engine& engine, const GameObject& yarn) {
+    std::vector<GroundCircle> out;
+    auto add = [&](Collider& c, Vector3 centre, float radius, float halfHeight) {
+        if (!c.enabled() || c.isTrigger || &c.gameObject() == &yarn) return;
+        const GameObject& o = c.gameObject();
+        if (o.compareTag("Ground") || o.compareTag("Player") || o.compareTag("Competitor")) return;
+        // Only what stands where a rolling ball is: below the ball's top and
+        // above the ground under it.
+        RaycastHit hit;
+        const Vector3 high{centre.x, centre.y + halfHeight + 50, centre.z};
+        float ground = centre.y - halfHeight;
+        if (physics::raycast(engine, high, Vector3::down(), hit, PhysicsWorld::kInfinity, layers::kPointer) &&
+            hit.gameObject.get() && hit.gameObject->compareTag("Ground"))
+            ground = hit.point.y;
+        if (centre.y - halfHeight > ground + 1.2f || centre.y + halfHeight < ground - 0.05f) return;
+        out.push_back({flat(centre), radius});
+    };
+    for (BoxCollider* b : engine.findObjectsOfType<BoxCollider>()) {
+        const Transform& t = b->transform();
+        const Vector3 s = t.lossyScale();
+        const float rx = std::fabs(b->size.x * s.x), rz = std::fabs(b->size.z * s.z);
+        add(*b, t.transformPoint(b->center), 0.5f * std::sqrt(rx * rx + rz * rz), 0.5f * std::fabs(b->size.y * s.y));
+    }
+    for (SphereCollider* sc : engine.findObjectsOfType<SphereCollider>()) {
+        const Transform& t = sc->transform();
+        const Vector3 s = t.lossyScale();
+        const float r = sc->radius * std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
+        add(*sc, t.transformPoint(sc->center), r, r);
+    }
+    return out;
+}
+
+DrawingAutopilot::DrawingAutopilot(ScriptedController& controller) : controller_(controller) {
+    controller_.setDriver([this](Engine& engine, ScriptedController& c) { drive(engine, c); });
+}
+
+DrawingAutopilot::~DrawingAutopilot() { controller_.setDriver(nullptr); }
+
+void DrawingAutopilot::say(const std::string& text) {
+    if (onMessage) onMessage(text);
+}
+
+void DrawingAutopilot::drive(Engine& engine, ScriptedController& controller) {
+    ScriptedController::LiveHand& hand = controller.hand(Hand::Right);
+    hand.connected = true;
+    hand.position = kHandInRig;
+
+    GameObject* yarnObject = yarnObject_.get();
+    if (!yarnObject || yarnObject->isDestroyed()) {
+        GameObject* found = engine.find("Yarn");
+        if (!found || !found->getComponent<Yarn>()) {
+            phase_ = Phase::NoLevel;
+            hand.primary = false;
+            return;
+        }
+        beginLevel(*found);
+        yarnObject = found;
+    }
+    Yarn& yarn = *yarnObject->getComponent<Yarn>();
+    ++framesSeen_;
+
+    if (phase_ >= Phase::Closed || yarn.allYarnUsed) {
+        hand.primary = false;
+        watchTheEnd(engine, yarn);
+        return;
+    }
+    // The yarn sets itself up in its first frame; plan in the next one.
+    if (framesSeen_ < 2) {
+        hand.primary = false;
+        return;
+    }
+    if (phase_ == Phase::Waiting) plan(engine, yarn);
+    follow(engine, yarn, hand);
+}
+
+void DrawingAutopilot::beginLevel(GameObject& yarnObject) {
+    yarnObject_ = yarnObject.ref();
+    phase_ = Phase::Waiting;
+    framesSeen_ = 0;
+    drew_ = released_ = false;
+    closedAt_ = releasedAt_ = racedAt_ = -1;
+    plan_ = {};
+    route_.clear();
+    routeAt_.clear();
+    visits_.clear();
+    progress_ = 0;
+    slowSince_ = backOffUntil_ = -1;
+    replans_ = 0;
+}
+
+void DrawingAutopilot::plan(Engine& engine, Yarn& yarn) {
+    GameObject& yarnObject = yarn.gameObject();
+    const Vector2 here = flat(yarnObject.transform().position());
+    // The loop closes near the first recorded point.
+    if (phase_ == Phase::Waiting) start_ = yarn.savedPositions->empty() ? here : flat(yarn.savedPositions->front());
+
+    std::vector<Ref<GameObject>> crystals;
+    std::vector<Vector2> crystalPoints;
+    for (GameObject* c : engine.findObjectsWithTag("Coin")) {
+        Collider* trigger = crystalTrigger(*c);
+        if (!trigger || !trigger->enabled()) continue;  // taken already
+        crystals.push_back(c->ref());
+        crystalPoints.push_back(flat(triggerCentre(*c)));
+    }
+    const std::vector<GroundCircle> obstacles = groundObstacles(engine, yarnObject);
+    LoopPlanOptions options;
+    // The guide arrows show which way to set off.
+    Vector2 arrows;
+    int shown = 0;
+    for (GameObject* g : engine.findObjectsWithTag("Guides")) {
+        arrows += flat(g->transform().position());
+        ++shown;
+    }
+    if (shown) options.setOff = arrows / float(shown) - start_;
+    plan_ = phase_ == Phase::Waiting
+                ? planLoop(start_, crystalPoints, obstacles, options)
+                : planReturn(here, start_, yarn.distanceRolled, crystalPoints, obstacles, options);
+    if (phase_ == Phase::Drawing) ++replans_;
+
+    route_ = plan_.points;
+    routeAt_.assign(route_.size(), 0);
+    visits_.clear();
+    for (size_t i = 1; i < route_.size(); ++i) {
+        routeAt_[i] = routeAt_[i - 1] + Vector2::distance(route_[i - 1], route_[i]);
+        const int v = plan_.visits[i];
+        if (v >= 0) visits_.push_back({routeAt_[i], crystals[size_t(v)], route_[i]});
+        if (v == -2) visits_.push_back({routeAt_[i], {}, route_[i]});
+    }
+    progress_ = 0;
+    slowSince_ = -1;
+    lastPlanAt_ = engine.time().timeSinceLevelLoad();
+    phase_ = Phase::Drawing;
+}
+
+Vector2 DrawingAutopilot::pointAt(float s) const {
+    if (route_.empty()) return {};
+    if (s <= 0) return route_.front();
+    for (size_t i = 1; i < route_.size(); ++i)
+        if (routeAt_[i] >= s) {
+            const float len = routeAt_[i] - routeAt_[i - 1];
+            return Vector2::lerp(route_[i - 1], route_[i], len > 1e-6f ? (s - routeAt_[i - 1]) / len : 1.0f);
+        }
+    return route_.back();
+}
+
+// Arc length of the nearest point of the route a little behind or ahead of
+// the progress so far; the bot never skips ahead to a far part of the loop.
+float DrawingAutopilot::project(Vector2 p) const {
+    float best = progress_, bestDist = 1e30f;
+    for (size_t i = 1; i < route_.size(); ++i) {
+        if (routeAt_[i] < progress_ - 1.0f || routeAt_[i - 1] > progress_ + 6.0f) continue;
+        const Vector2 a = route_[i - 1], ab = route_[i] - a;
+        const float len2 = ab.sqrMagnitude();
+        const float t = len2 > 1e-9f ? std::clamp(Vector2::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+        const float d = Vector2::distance(p, a + ab * t);
+        if (d < bestDist) {
+            bestDist = d;
+            best = routeAt_[i - 1] + t * std::sqrt(len2);
+        }
+    }
+    return best;
+}
+
+float DrawingAutopilot::groundHeight(Engine& engine, Vector2 p, float fallback) const {
+    RaycastHit hit;
+    if (physics::raycast(engine, Vector3(p.x, fallback + 60, p.y), Vector3::down(), hit, PhysicsWorld::kInfinity,
+                         layers::kPointer) &&
+        hit.gameObject.get() && hit.gameObject->compareTag("Ground"))
+        return hit.point.y;
+    return fallback;
+}
+
+bool DrawingAutopilot::collected(const Visit& v) const {
+    if (!v.crystal) return false;  // the start: the loop closing ends the drawing
+    GameObject* c = v.crystal.get();
+    if (!c || !c->activeInHierarchy()) return true;
+    Collider* trigger = crystalTrigger(*c);
+    return !trigger || !trigger->enabled();
+}
+
+void DrawingAutopilot::follow(Engine& engine, Yarn& yarn, ScriptedController::LiveHand& hand) {
+    GameObject& yarnObject = yarn.gameObject();
+    const float now = engine.time().timeSinceLevelLoad();
+    const Vector3 pos3 = yarnObject.transform().position();
+    const Vector2 pos = flat(pos3);
+    auto* body = yarnObject.getComponent<Rigidbody>();
+    const Vector2 vel = body ? flat(body->velocity()) : Vector2{};
+    drew_ = true;
+
+    progress_ = std::max(progress_, project(pos));
+
+    // The next place the loop must touch: a crystal not yet taken, or the
+    // start. A crystal left well behind untaken calls for a new plan.
+    const Visit* next = nullptr;
+    for (const Visit& v : visits_) {
+        if (collected(v)) continue;
+        if (v.crystal && progress_ > v.at + kMissedBy) {
+            plan(engine, yarn);
+            return follow(engine, yarn, hand);
+        }
+        next = &v;
+        break;
+    }
+
+    Vector2 target = pointAt(progress_ + kLookAhead);
+    if (next && next->at <= progress_ + kLookAhead) target = next->point;
+
+    // Slow for sharp turns ahead and on the way home, so the yarn follows.
+    const Vector2 dirNow = (pointAt(progress_ + 1.0f) - pointAt(progress_)).normalized();
+    const Vector2 dirAhead = (pointAt(progress_ + 5.0f) - pointAt(progress_ + 3.5f)).normalized();
+    const float turn = 1.0f - Vector2::dot(dirNow, dirAhead);  // 0 straight, 2 reversed
+    float speed = kTopSpeed - (kTopSpeed - kCornerSpeed) * std::clamp(turn, 0.0f, 1.0f);
+    if (next && !next->crystal && next->at - progress_ < 8.0f) speed = std::min(speed, kHomeSpeed);
+
+    // Pointing where the velocity should change: towards the wanted
+    // velocity from the one the yarn has.
+    const Vector2 toTarget = (target - pos).normalized();
+    Vector2 push = toTarget * speed - vel;
+    if (push.magnitude() < 0.15f) push = toTarget;
+
+    // Stuck against something: back off for a moment, then plan again.
+    if (backOffUntil_ >= 0) {
+        if (now >= backOffUntil_) {
+            backOffUntil_ = -1;
+            plan(engine, yarn);
+            return follow(engine, yarn, hand);
+        }
+        push = -toTarget;
+    } else if (vel.magnitude() < kStuckSpeed && now - lastPlanAt_ > 1.0f) {
+        if (slowSince_ < 0) slowSince_ = now;
+        if (now - slowSince_ > kStuckSeconds) {
+            backOffUntil_ = now + kBackOffSeconds;
+            slowSince_ = -1;
+        }
+    } else {
+        slowSince_ = -1;
+    }
+
+    const Vector2 aim = pos + push.normalized() * kAimDistance;
+    hand.aimAt = Vector3(aim.x, groundHeight(engine, aim, pos3.y - 0.5f), aim.y);
+    hand.primary = true;
+}
+
+void DrawingAutopilot::watchTheEnd(Engine& engine, Yarn& yarn) {
+    const float now = engine.time().timeSinceLevelLoad();
+    if (phase_ < Phase::Closed) {
+        phase_ = Phase::Closed;
+        closedAt_ = now;
+        if (drew_)
+            say("loop closed: " + std::to_string(yarn.savedPositions->size()) + " points, " +
+                fixed1(yarn.distanceRolled) + " units rolled, " + std::to_string(yarn.howManyStarStuffCollected) +
+                " of " + std::to_string(yarn.howManyStarStuff) + " crystals collected, " + fixed1(now) + " s in");
+        else
+            say("no drawing on this level: its path comes ready-made, " + fixed1(now) + " s in");
+    }
+    if (!released_)
+        if (GameObject* k = yarn.kitten.get())
+            if (auto* player = k->getComponent<Kitten>(); player && !player->sleeping) {
+                released_ = true;
+                releasedAt_ = now;
+            }
+    if (phase_ == Phase::Closed && yarn.raceStart) {
+        phase_ = Phase::Raced;
+        racedAt_ = now;
+        say("race started: the count-down released every racer, " + fixed1(now) + " s in");
+    }
+}
+
+}  // namespace yr::app

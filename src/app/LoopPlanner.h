@@ -1,0 +1,65 @@
+#pragma once
+// Plans the drawing autopilot's loop on the ground plane (world x and z):
+// a short round trip from the yarn's start through every crystal and back,
+// routed round the obstacles, that does not pass the start again before the
+// end (passing it would close the loop early).
+#include <span>
+#include <vector>
+
+#include "platform/math/Vector.h"
+
+namespace yr::app {
+
+// Something the yarn must not roll into, as a circle on the ground.
+struct GroundCircle {
+    Vector2 centre;
+    float radius = 0;
+};
+
+struct LoopPlanOptions {
+    // Added to every obstacle's radius: the yarn's own radius and some room.
+    float clearance = 1.1f;
+    // The start counts as an obstacle of this radius once the route has run
+    // this far from it, so the loop closes only at the end.
+    float startRadius = 3.0f;
+    float startFreeDistance = 24.0f;
+    // Crystals this near the start are taken first, while passing the start
+    // cannot close the loop yet.
+    float nearStart = 3.5f;
+    // Which way to set off from the start (the level's guide arrows), when
+    // the level shows one: of the two directions round the loop, the one
+    // whose first leg goes most that way. Zero: either.
+    Vector2 setOff;
+};
+
+struct LoopPlan {
+    // The route's corners, the start first and last.
+    std::vector<Vector2> points;
+    // For each corner, the crystal it visits (an index into the crystals
+    // given), -1 for a detour corner, -2 for the start at the end.
+    std::vector<int> visits;
+    float length() const;
+};
+
+// The crystals in visiting order on a way from `from` to `to`: nearest
+// first, then shortened by reversing stretches (2-opt). With `nearFirst`,
+// crystals near `to` come first (a round trip, where passing the start late
+// would end it).
+std::vector<int> orderCrystals(Vector2 from, Vector2 to, std::span<const Vector2> crystals,
+                               const LoopPlanOptions& options = {}, bool nearFirst = false);
+
+// The corners of a way from `from` to `to` that keeps out of the circles
+// (already grown by the clearance), shortest through the corners of the
+// circles' enclosing octagons. Circles holding either end are ignored for
+// the segments at that end. Without a free way, the straight line.
+std::vector<Vector2> routeAround(Vector2 from, Vector2 to, std::span<const GroundCircle> circles);
+
+// The round trip from the start.
+LoopPlan planLoop(Vector2 start, std::span<const Vector2> crystals, std::span<const GroundCircle> obstacles,
+                  const LoopPlanOptions& options = {});
+// The rest of a loop after `travelled` units: from where the yarn is through
+// the crystals still to take, back to the start.
+LoopPlan planReturn(Vector2 from, Vector2 start, float travelled, std::span<const Vector2> crystals,
+                    std::span<const GroundCircle> obstacles, const LoopPlanOptions& options = {});
+
+}  // namespace yr::app

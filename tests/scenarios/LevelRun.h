@@ -1,0 +1,75 @@
+#pragma once
+// A level scene played end to end as the game plays it: the platform
+// installed as the program installs it (headless), the real scene documents,
+// and the drawing autopilot on the scripted controller, stepped at a fixed
+// frame time.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "app/DrawingAutopilot.h"
+#include "app/Platform.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/vr/VrRuntime.h"
+#include "racer/Kitten.h"
+#include "track/Yarn.h"
+
+namespace yr::test {
+
+struct LevelRun {
+    static constexpr float kDt = 1.0f / 72.0f;
+
+    Engine engine;
+    ScriptedController* controller = nullptr;
+    std::unique_ptr<app::DrawingAutopilot> autopilot;
+    std::vector<std::string> messages;
+
+    explicit LevelRun(bool draw = false) {
+        app::PlatformOptions options;
+        options.headless = true;
+        options.draw = draw;
+        installed = app::installPlatform(engine, options);
+        auto backend = std::make_unique<ScriptedController>();
+        controller = backend.get();
+        VrRuntime::of(engine).setBackend(std::move(backend));
+        autopilot = std::make_unique<app::DrawingAutopilot>(*controller);
+        autopilot->onMessage = [this](const std::string& m) { messages.push_back(m); };
+    }
+
+    bool installed = false;
+
+    // Loads the scene and runs its first frame; false when it would not load.
+    bool load(const std::string& scene) {
+        Log::clear();
+        if (!engine.scenes().loadScene(scene)) return false;
+        step();
+        return true;
+    }
+    void step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) engine.step(kDt);
+    }
+    // Steps until `done` holds or `seconds` of level time have passed;
+    // whether it held.
+    bool runUntil(const std::function<bool()>& done, float seconds) {
+        while (!done()) {
+            if (levelTime() > seconds) return false;
+            step();
+        }
+        return true;
+    }
+    float levelTime() const { return engine.time().timeSinceLevelLoad(); }
+
+    GameObject* find(const char* name) const { return engine.find(name); }
+    Yarn* yarn() const {
+        GameObject* y = engine.find("Yarn");
+        return y ? y->getComponent<Yarn>() : nullptr;
+    }
+    Kitten* player() const {
+        GameObject* p = engine.findWithTag("Player");
+        return p ? p->getComponent<Kitten>() : nullptr;
+    }
+};
+
+}  // namespace yr::test
