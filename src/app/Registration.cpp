@@ -9,6 +9,7 @@
 #include "aiming/Followers.h"
 #include "aiming/Shooter.h"
 #include "aiming/SmoothFollow.h"
+#include "cosmetics/RollingBall.h"
 #include "flow/OverLordGameLogic.h"
 #include "racer/CatGodAnnouncementController.h"
 #include "racer/CharacterExpression.h"
@@ -48,6 +49,7 @@ void registerComponents() {
     r.add<FollowGUI>();
     r.add<BeThere>();
     r.add<OverLordGameLogic>();
+    r.add<RollingBall>();
     r.add<TraverseCalculator>();
     r.add<RankingSystemControls>();
     r.add<CharacterExpression>();

@@ -9,7 +9,12 @@
 
 namespace yr {
 
-void Kitten::onCreate() { rigidbody = getComponent<Rigidbody>(); }
+void Kitten::onCreate() {
+    rigidbody = getComponent<Rigidbody>();
+    // The predrawn path is appended to; a racer copied from a template must
+    // not append to the template's list.
+    predrawnPos = makePath();
+}
 
 void Kitten::onStart() {
     if (competitor) {

@@ -12,6 +12,8 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Text3D.h"
 #include "platform/render/gl/GlRenderSystem.h"
+#include "racer/CatGodAnnouncementController.h"
+#include "racer/RankingSystemControls.h"
 
 using namespace yr;
 using yr::test::LevelRun;
@@ -246,3 +248,32 @@ TEST_F(FootHillsPictures, DrawingShowsTheYarnItsTrailAndTheTextsAndTheStartShows
 }
 
 }  // namespace
+
+TEST(FootHillsBoards, RacersAreWiredToTheLiveAndFinalBoardsAndTheAnnouncementIsThere) {
+    LevelRun run;
+    ASSERT_TRUE(run.installed);
+    ASSERT_TRUE(run.load("SHOEMOUNTAIN_EASY"));
+    Kitten* player = run.player();
+    ASSERT_NE(player, nullptr);
+    GameObject* live = player->RankingSystemGO.get();
+    GameObject* final = player->RankingSystemGOFinalResults.get();
+    ASSERT_TRUE(live && final);
+    EXPECT_NE(live, final);
+    EXPECT_NE(live->getComponent<RankingSystemControls>(), nullptr);
+    EXPECT_NE(final->getComponent<RankingSystemControls>(), nullptr);
+    // Both panels wait hidden until the race shows them.
+    EXPECT_FALSE(live->activeInHierarchy());
+    EXPECT_FALSE(final->activeInHierarchy());
+    // Every competitor changes its face on the same live board.
+    for (GameObject* c : run.engine.findObjectsWithTag("Competitor"))
+        EXPECT_EQ(c->getComponent<Kitten>()->RankingSystemGO.get(), live) << c->name();
+
+    GameObject* announcements = run.find("CatGodAnnouncements");
+    ASSERT_NE(announcements, nullptr);
+    auto* verdict = announcements->getComponent<CatGodAnnouncementController>();
+    ASSERT_NE(verdict, nullptr);
+    ASSERT_TRUE(verdict->win && verdict->lose);
+    EXPECT_FALSE(verdict->win->activeSelf());
+    verdict->enableWin();
+    EXPECT_TRUE(verdict->win->activeInHierarchy());
+}
