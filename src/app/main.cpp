@@ -146,7 +146,10 @@ int main(int argc, char** argv) {
     // How long to run: --frames or --seconds; headless without them, until
     // the screenshot (or 720 frames); windowed, until the window closes.
     std::optional<long> frameLimit = opt.frames;
-    if (!frameLimit && opt.seconds) frameLimit = long(*opt.seconds / opt.dt + 0.5);
+    // Headless frames have a fixed length, so seconds are a frame count;
+    // windowed frames vary, so the clock decides.
+    if (!frameLimit && opt.seconds && !windowed) frameLimit = long(*opt.seconds / opt.dt + 0.5);
+    const double timeLimit = windowed && opt.seconds ? *opt.seconds : -1.0;  // -1: none
     const bool stopAtScreenshot = !windowed && shotPath && !opt.autoplay && !opt.frames && !opt.seconds;
     // Headless, the autopilot's run ends when the race has started.
     const bool stopAtRaceStart = !windowed && opt.autoplay && !opt.frames && !opt.seconds;
@@ -160,7 +163,8 @@ int main(int argc, char** argv) {
     auto last = start;
     long frame = 0;
     bool shotFailed = false;
-    while (!engine.quitRequested() && (!frameLimit || frame < *frameLimit)) {
+    while (!engine.quitRequested() && (!frameLimit || frame < *frameLimit) &&
+           (timeLimit < 0 || double(engine.time().unscaledTime()) < timeLimit)) {
         float dt = opt.dt;
         if (windowed) {
             // Real frame times, paced by vsync; a long stall counts as one slow frame.
