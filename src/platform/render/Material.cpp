@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/core/AssetLibrary.h"
+#include "platform/core/TextPlace.h"
 
 namespace yr {
 
@@ -60,20 +61,6 @@ bool readVector2(const json& j, Vector2& out) {
     return std::isfinite(out.x) && std::isfinite(out.y);
 }
 
-// Line and column of a byte offset, for parse errors.
-std::string place(std::string_view text, size_t byte) {
-    size_t line = 1, col = 1;
-    for (size_t i = 0; i < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            col = 1;
-        } else {
-            ++col;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(col);
-}
-
 }  // namespace
 
 std::shared_ptr<Material> Material::parse(std::string_view text, const std::string& file, AssetLibrary& assets,
@@ -88,7 +75,7 @@ std::shared_ptr<Material> Material::parse(std::string_view text, const std::stri
     } catch (const json::parse_error& e) {
         std::string msg = e.what();
         if (auto p = msg.find("syntax error"); p != std::string::npos) msg = msg.substr(p);
-        return fail(place(text, e.byte > 0 ? e.byte - 1 : 0), msg);
+        return fail(lineAndColumn(text, e.byte > 0 ? e.byte - 1 : 0), msg);
     }
     if (!doc.is_object()) return fail("/", "a material is a JSON object");
 

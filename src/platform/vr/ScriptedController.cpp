@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/TextPlace.h"
 #include "platform/render/Camera.h"
 #include "platform/storage/Files.h"
 
@@ -178,19 +179,6 @@ ScriptStep step(const json& v, const std::string& where) {
     return s;
 }
 
-std::string lineAndColumn(std::string_view text, size_t byte) {
-    size_t line = 1, col = 1;
-    for (size_t i = 0; i + 1 < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            col = 1;
-        } else {
-            ++col;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(col);
-}
-
 }  // namespace
 
 std::optional<ControllerScript> ControllerScript::parse(std::string_view text, const std::string& name,
@@ -204,7 +192,7 @@ std::optional<ControllerScript> ControllerScript::parse(std::string_view text, c
         if (auto p = what.find(": "); p != std::string::npos) what = what.substr(p + 2);
         if (auto p = what.find(": "); p != std::string::npos && what.rfind("syntax error", 0) == 0)
             what = what.substr(p + 2);
-        error = name + ": " + lineAndColumn(text, e.byte) + ": not valid JSON: " + what;
+        error = name + ": " + lineAndColumn(text, e.byte > 0 ? e.byte - 1 : 0) + ": not valid JSON: " + what;
         return std::nullopt;
     }
     try {
