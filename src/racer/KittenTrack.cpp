@@ -17,14 +17,9 @@ Routine Kitten::loadTrackFromFile() {
     co_await waitFor(request);
     // A missing or broken file keeps the path the racers had; the race then
     // runs on that.
-    if (request->error.empty()) {
-        std::string error;
-        if (auto record = SavedTrack::CreateFromJSON(request->text, &error))
-            savedPositions = record->savedPositionsJSON;
-        else
-            Log::warning(trackfiles::path(engine(), trackfiles::kSharedTrack) + ": " + error +
-                         "; the racers keep the path they had");
-    }
+    if (auto path = trackfiles::pathFromRequest(engine(), *request, trackfiles::kSharedTrack,
+                                                "the racers keep the path they had"))
+        savedPositions = *path;
     for (const Ref<Kitten>& r : allPlayers)
         if (Kitten* other = r.get(); other && other->competitor) other->savedPositions = savedPositions;
     if (!competitor) {

@@ -1,6 +1,8 @@
 #include "track/SavedTrack.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/storage/FileLoader.h"
 #include "platform/storage/PointListJson.h"
 
 namespace yr {
@@ -39,6 +41,15 @@ std::string path(const Engine& engine, std::string_view fileName) {
 
 std::string url(const Engine& engine, std::string_view fileName) {
     return "file://" + path(engine, fileName);
+}
+
+std::optional<PathList> pathFromRequest(const Engine& engine, const FileRequest& request, std::string_view fileName,
+                                        std::string_view keptWhat) {
+    if (!request.error.empty()) return std::nullopt;
+    std::string error;
+    if (auto record = SavedTrack::CreateFromJSON(request.text, &error)) return record->savedPositionsJSON;
+    Log::warning(path(engine, fileName) + ": " + error + "; " + std::string(keptWhat));
+    return std::nullopt;
 }
 
 }  // namespace trackfiles

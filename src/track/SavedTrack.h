@@ -13,6 +13,7 @@
 namespace yr {
 
 class Engine;
+struct FileRequest;
 
 class SavedTrack {
 public:
@@ -39,6 +40,11 @@ std::string constellationFileName(std::string_view levelName);
 std::string folder(const Engine& engine);
 std::string path(const Engine& engine, std::string_view fileName);
 std::string url(const Engine& engine, std::string_view fileName);
+// The path of a completed request for a track file. A file that could not be
+// read gives nothing, quietly; one that is not a track gives nothing and one
+// log line naming the file, the fault and `keptWhat` (what stays as it was).
+std::optional<PathList> pathFromRequest(const Engine& engine, const FileRequest& request, std::string_view fileName,
+                                        std::string_view keptWhat);
 }  // namespace trackfiles
 
 }  // namespace yr

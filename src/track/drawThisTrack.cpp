@@ -24,13 +24,8 @@ Routine drawThisTrack::loadTrackFromFile() {
     co_await waitFor(request);
     // A missing file is the usual case (that figure was never drawn); a file
     // that is not a track keeps the figure as it was, and says why.
-    if (request->error.empty()) {
-        std::string error;
-        if (auto record = SavedTrack::CreateFromJSON(request->text, &error))
-            savedPositions = record->savedPositionsJSON;
-        else
-            Log::warning(trackfiles::path(engine(), fileName) + ": " + error + "; the figure is left as it was");
-    }
+    if (auto path = trackfiles::pathFromRequest(engine(), *request, fileName, "the figure is left as it was"))
+        savedPositions = *path;
     visualizeTrack();
 }
 
