@@ -2,8 +2,6 @@
 // character's colour at the place it was moved to, with its face on top.
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <cstdlib>
 
 #include "StandingsFixture.h"
@@ -12,19 +10,10 @@
 #include "platform/render/gl/GlRenderSystem.h"
 #include "racer/CharacterColors.h"
 
-// Under the address sanitizer: the GL driver keeps a few small allocations it
-// never frees; pinned once loaded, it stays until the leak check, which can
-// then name it and skip it.
-extern "C" const char* __lsan_default_suppressions() { return "leak:swrast_dri.so\nleak:libgallium\nleak:libLLVM\n"; }
 
 using namespace yr;
 
 namespace {
-
-void pinGlDriver() {
-    for (const char* name : {"swrast_dri.so", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
-        if (dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE)) return;
-}
 
 TEST(StandingsPicture, FiguresShowTheirColourAndFaceWhereTheyWerePlaced) {
     Engine engine;
@@ -34,7 +23,6 @@ TEST(StandingsPicture, FiguresShowTheirColourAndFaceWhereTheyWerePlaced) {
     std::string error;
     GlRenderSystem* gfx = GlRenderSystem::install(engine, {}, &error);
     ASSERT_NE(gfx, nullptr) << error;
-    pinGlDriver();
     auto* board = engine.find("RankingSystem")->getComponent<RankingSystemControls>();
     GameObject& cam = *engine.find("Main Camera");
     cam.transform().setPosition(engine.find("LivePositions")->transform().position() + Vector3{0, 0, -5});

@@ -1,9 +1,29 @@
 // Every test program runs headless: no display, no sound card, no saves in
 // the user's home.
+#include <dlfcn.h>
+
 #include <cstdlib>
 #include <gtest/gtest.h>
 
 #include "platform/core/Log.h"
+
+// Under the address sanitizer: the software GL driver keeps a few small
+// allocations it never frees. Pinned (below), it stays loaded until the leak
+// check, which can then name it and skip it.
+extern "C" const char* __lsan_default_suppressions() { return "leak:swrast_dri.so\nleak:libgallium\nleak:libLLVM\n"; }
+
+namespace {
+
+// Loads the driver now and keeps it loaded for good, so that a GL context
+// closed mid-run does not unload it before the leak check.
+void pinGlDriver() {
+#ifdef __SANITIZE_ADDRESS__
+    for (const char* name : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "swrast_dri.so"})
+        if (dlopen(name, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE)) return;
+#endif
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -12,6 +32,7 @@ int main(int argc, char** argv) {
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     yr::Log::setEcho(std::getenv("YARNRACE_TEST_LOG") != nullptr);
+    pinGlDriver();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

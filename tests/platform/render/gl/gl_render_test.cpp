@@ -1,7 +1,6 @@
 // Offscreen frames of a small fixture scene, checked by the colours at the
 // points its layout fixes. Runs with no display (SDL's offscreen driver).
 #include <SDL.h>
-#include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -17,17 +16,6 @@
 #include "platform/render/Text3D.h"
 #include "platform/render/gl/GlRenderSystem.h"
 #include "platform/sdl/SdlEvents.h"
-
-// Under the address sanitizer: the GL driver keeps a few small allocations
-// it never frees. Pinning the driver once it is loaded keeps it from being
-// unloaded before the leak check, so the check can name it and skip it.
-extern "C" const char* __lsan_default_suppressions() { return "leak:swrast_dri.so\nleak:libgallium\nleak:libLLVM\n"; }
-namespace {
-void pinGlDriver() {
-    for (const char* name : {"swrast_dri.so", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
-        if (dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE)) return;
-}
-}  // namespace
 
 using namespace yr;
 
@@ -59,7 +47,6 @@ struct Fixture {
         std::string error;
         gfx = GlRenderSystem::install(engine, {}, &error);
         if (!gfx) ADD_FAILURE() << error;
-        pinGlDriver();
 
         GameObject& cam = engine.createObject("Camera");
         cam.transform().setPosition({0, 0, -10});
