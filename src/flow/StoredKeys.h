@@ -96,8 +96,9 @@ IntKey goldenBurger(std::string_view levelScene);
 // Best race time in seconds, 0 meaning none. A race on the level's predrawn
 // track has its own: "SHOEMOUNTAIN_DIFFICULT" -> "SHOEMOUNTAIN_DIFFICULT_ZERO".
 FloatKey bestTime(std::string_view levelScene, bool predrawnTrack = false);
-// A stored best time counts only when above 0.
-inline bool hasBestTime(float stored) { return stored > 0.0f; }
+// Only a stored 0 (or an absent key) means no best time; any other value is
+// one, and a race has to beat it to replace it.
+inline bool hasBestTime(float stored) { return stored != 0.0f; }
 
 // --- What the values mean ----------------------------------------------------------
 

@@ -106,7 +106,8 @@ TEST(StoredKeys, FamiliesAndValueMeanings) {
     EXPECT_EQ(keys::bestTime("PIKE_EASY").name, "PIKE_EASY");
     EXPECT_EQ(keys::bestTime("SHOEMOUNTAIN_DIFFICULT", true).name, "SHOEMOUNTAIN_DIFFICULT_ZERO");
     EXPECT_FALSE(keys::hasBestTime(0.0f)) << "a time of exactly 0 is no best time";
-    EXPECT_TRUE(keys::hasBestTime(0.5f));
+    EXPECT_FALSE(keys::hasBestTime(-0.0f));
+    for (float stored : {0.5f, 1e-6f, -3.0f}) EXPECT_TRUE(keys::hasBestTime(stored)) << stored << " is a best time";
 
     for (size_t i = 0; i < keys::kCharacters.size(); ++i) {
         EXPECT_EQ(keys::characterIndex(keys::kCharacters[i]), int(i));

@@ -1,6 +1,9 @@
 #include "platform/storage/PreferenceStore.h"
 
+#include <cfloat>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <sqlite3.h>
@@ -20,6 +23,28 @@ std::string timestamp() {
     char buf[32];
     std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
     return buf;
+}
+
+// Why a stored row cannot be read as its kind says (a file edited by hand, or
+// written by something else), or empty when it can.
+std::string rowFault(int kind, sqlite3_stmt* row) {
+    const int type = sqlite3_column_type(row, 2);
+    switch (kind) {
+        case kInt: {
+            if (type != SQLITE_INTEGER) return "an int key whose value is not a whole number";
+            const sqlite3_int64 v = sqlite3_column_int64(row, 2);
+            if (v < INT32_MIN || v > INT32_MAX) return "an int key whose value " + std::to_string(v) + " is out of range";
+            return {};
+        }
+        case kFloat: {
+            if (type != SQLITE_FLOAT && type != SQLITE_INTEGER) return "a float key whose value is not a number";
+            const double v = sqlite3_column_double(row, 2);
+            if (std::isfinite(v) && std::fabs(v) > double(FLT_MAX)) return "a float key whose value is out of range";
+            return {};
+        }
+        default:  // kString; the table allows no other kind
+            return type == SQLITE_TEXT ? std::string() : "a string key whose value is not text";
+    }
 }
 
 bool exec(sqlite3* db, const char* sql, std::string& error) {
@@ -102,7 +127,13 @@ bool PreferenceStore::openFile(const std::string& path, std::string& error) {
     int rc;
     while ((rc = sqlite3_step(all)) == SQLITE_ROW) {
         std::string key(reinterpret_cast<const char*>(sqlite3_column_text(all, 0)));
-        switch (sqlite3_column_int(all, 1)) {
+        const int kind = sqlite3_column_int(all, 1);
+        if (std::string fault = rowFault(kind, all); !fault.empty()) {
+            // Left in the file as it is; the key reads as absent until the game writes it.
+            Log::error("preference store " + path + ": key \"" + key + "\": " + fault + "; it reads as absent");
+            continue;
+        }
+        switch (kind) {
             case kInt: cache_[key] = int(sqlite3_column_int64(all, 2)); break;
             case kFloat: cache_[key] = float(sqlite3_column_double(all, 2)); break;
             default: {

@@ -3,7 +3,9 @@
 // an SQLite file in the app data folder. Every write is committed durably at
 // once. An absent key reads as 0, 0.0 or "", and so does a key read with
 // another type than it was written with. A store file that is corrupt or
-// unreadable is moved aside and a fresh store is started.
+// unreadable is moved aside and a fresh store is started; a stored value that
+// does not fit its type (a 64-bit number under an int key, say) is named in
+// the log and reads as absent, and stays in the file until it is written.
 #include <memory>
 #include <string>
 #include <string_view>

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
 
 #include "platform/core/Engine.h"
@@ -89,6 +90,67 @@ TEST(PreferenceStore, CorruptFileIsKeptAsideAndAFreshStoreStarts) {
     EXPECT_EQ(lines, 1);
     store.reset();
     EXPECT_EQ(PreferenceStore::open(path)->getInt("CUP"), 1);
+}
+
+TEST(PreferenceStore, AValueThatDoesNotFitItsTypeIsNamedAndReadsAsAbsent) {
+    TempDir dir;
+    std::string path = dir.file("prefs.sqlite3");
+    {
+        auto store = PreferenceStore::open(path);
+        store->setInt("IngameQuality", 4);
+        store->setFloat("LUDO_SCORE", 12.0f);
+    }
+    // What a hand-edited file may hold.
+    const struct {
+        const char* key;
+        const char* row;  // kind, value
+        bool fits;
+    } rows[] = {
+        {"CUP", "0, 4294967297", false},
+        {"MULTIPLAYER", "0, -2147483649", false},
+        {"SelectedCat", "0, 'two'", false},
+        {"SelectedCatP2", "0, 2.5", false},
+        {"PrevLevel", "0, -2147483648", true},
+        {"SHADE_SCORE", "1, 'lots'", false},
+        {"TANK_SCORE", "1, 1e300", false},
+        {"SCRAM_SCORE", "1, 7", true},
+        {"MULTIPLAYER_LEVEL", "2, 5", false},
+    };
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    for (const auto& r : rows) {
+        std::string sql = std::string("INSERT INTO prefs VALUES ('") + r.key + "', " + r.row + ")";
+        ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    }
+    sqlite3_close(db);
+
+    Log::clear();
+    auto store = PreferenceStore::open(path);
+    EXPECT_EQ(store->getInt("IngameQuality"), 4);
+    EXPECT_EQ(store->getFloat("LUDO_SCORE"), 12.0f);
+    EXPECT_EQ(store->getInt("PrevLevel"), INT32_MIN);
+    EXPECT_EQ(store->getFloat("SCRAM_SCORE"), 7.0f);
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.key);
+        int named = 0;
+        for (const std::string& l : Log::lines())
+            named += l.find(path) != std::string::npos && l.find(std::string("\"") + r.key + "\"") != std::string::npos;
+        EXPECT_EQ(named, r.fits ? 0 : 1);
+        if (r.fits) continue;
+        EXPECT_FALSE(store->hasKey(r.key));
+        EXPECT_EQ(store->getInt(r.key), 0);
+        EXPECT_EQ(store->getFloat(r.key), 0.0f);
+        EXPECT_EQ(store->getString(r.key), "");
+    }
+    // Nothing is lost: the rows wait in the file until the game writes the key.
+    store->setInt("CUP", 1);
+    store.reset();
+    Log::clear();
+    store = PreferenceStore::open(path);
+    EXPECT_EQ(store->getInt("CUP"), 1);
+    int kept = 0;
+    for (const std::string& l : Log::lines()) kept += l.find("\"SelectedCat\"") != std::string::npos;
+    EXPECT_EQ(kept, 1);
 }
 
 TEST(Files, AtomicWriteKeepsOldContentWhenTheWriteFails) {
