@@ -14,6 +14,7 @@
 #include "platform/render/gl/GlRenderSystem.h"
 #include "racer/CatGodAnnouncementController.h"
 #include "racer/RankingSystemControls.h"
+#include "track/TraverseCalculator.h"
 
 using namespace yr;
 using yr::test::LevelRun;
@@ -276,4 +277,24 @@ TEST(FootHillsBoards, RacersAreWiredToTheLiveAndFinalBoardsAndTheAnnouncementIsT
     EXPECT_FALSE(verdict->win->activeSelf());
     verdict->enableWin();
     EXPECT_TRUE(verdict->win->activeInHierarchy());
+}
+
+TEST(FootHillsRacers, ThePlayersRacerKeepsItsLastTraversedIndexWhileItWaits) {
+    LevelRun run;
+    ASSERT_TRUE(run.installed);
+    ASSERT_TRUE(run.load("SHOEMOUNTAIN_EASY"));
+    Kitten* player = run.player();
+    ASSERT_NE(player, nullptr);
+    auto* calc = player->getComponent<TraverseCalculator>();
+    ASSERT_NE(calc, nullptr) << "the AI reads the player's progress from it";
+    EXPECT_EQ(calc->kitten.get(), player);
+
+    // A path whose point 2 lies under the waiting racer: near the start any
+    // index may be taken, so the nearest point's own index is.
+    const Vector3 at = player->transform().position();
+    player->savedPositions = makePath({at + Vector3(30, 0, 0), at + Vector3(10, 0, 0), at + Vector3(0.2f, 0, 0),
+                                       at + Vector3(5, 0, 0)});
+    run.step();
+    EXPECT_EQ(calc->LastTraversedIndex(), 2);
+    EXPECT_EQ(calc->lastTraversedPoint, at + Vector3(0.2f, 0, 0));
 }
