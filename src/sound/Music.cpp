@@ -329,8 +329,14 @@ void strum(Song::Part& part, const std::vector<ChordSpan>& chords, std::string_v
     }
 }
 
-void arpeggio(Song::Part& part, const std::vector<ChordSpan>& chords, std::string_view pattern, double stepBeats,
-              int baseMidi, float velocity) {
+namespace {
+
+// Plays a step pattern over each chord of a progression, starting again with
+// every chord: "-" holds the last note one step longer, "." rests, and any
+// other token is a note whose pitch `pitch(chord, token)` gives.
+template <class Pitch>
+void overChords(Song::Part& part, const std::vector<ChordSpan>& chords, std::string_view pattern, double stepBeats,
+                float velocity, Pitch pitch) {
     std::vector<std::string_view> steps = tokens(pattern);
     for (const ChordSpan& span : chords) {
         Hit* open = nullptr;
@@ -342,47 +348,36 @@ void arpeggio(Song::Part& part, const std::vector<ChordSpan>& chords, std::strin
             }
             open = nullptr;
             if (tok == ".") continue;
-            int index = std::stoi(std::string(tok));
-            part.hits.push_back(
-                Hit{span.beat + s * stepBeats, stepBeats, double(chordTone(span.chord, index, baseMidi)), velocity});
+            part.hits.push_back(Hit{span.beat + s * stepBeats, stepBeats, double(pitch(span.chord, tok)), velocity});
             open = &part.hits.back();
         }
     }
 }
 
+}  // namespace
+
+void arpeggio(Song::Part& part, const std::vector<ChordSpan>& chords, std::string_view pattern, double stepBeats,
+              int baseMidi, float velocity) {
+    overChords(part, chords, pattern, stepBeats, velocity, [&](const Chord& c, std::string_view tok) {
+        return chordTone(c, std::stoi(std::string(tok)), baseMidi);
+    });
+}
+
 void bassline(Song::Part& part, const std::vector<ChordSpan>& chords, std::string_view pattern, double stepBeats,
               int baseMidi, float velocity) {
-    std::vector<std::string_view> steps = tokens(pattern);
-    for (const ChordSpan& span : chords) {
-        const Chord& c = span.chord;
-        int root = baseMidi + ((c.bass - baseMidi) % 12 + 12) % 12;
-        int chordRoot = baseMidi + ((c.root - baseMidi) % 12 + 12) % 12;
-        auto interval = [&](size_t i, int fallback) {
-            return i < c.intervals.size() ? c.intervals[i] : fallback;
-        };
-        Hit* open = nullptr;
-        for (size_t s = 0; s * stepBeats < span.beats - 1e-9; ++s) {
-            std::string_view tok = steps[s % steps.size()];
-            if (tok == "-") {
-                if (open) open->beats += stepBeats;
-                continue;
-            }
-            open = nullptr;
-            if (tok == ".") continue;
-            int m = 0;
-            switch (tok[0]) {
-                case 'R': m = root; break;
-                case '3': m = chordRoot + interval(1, 4); break;
-                case '5': m = chordRoot + 7; break;
-                case '7': m = chordRoot + (c.intervals.size() > 3 ? c.intervals[3] : 12); break;
-                case '8': m = root + 12; break;
-                case 'L': m = chordRoot - 5; break;
-                default: throw std::invalid_argument("bad bass step '" + std::string(tok) + "'");
-            }
-            part.hits.push_back(Hit{span.beat + s * stepBeats, stepBeats, double(m), velocity});
-            open = &part.hits.back();
+    overChords(part, chords, pattern, stepBeats, velocity, [&](const Chord& c, std::string_view tok) {
+        const int root = baseMidi + ((c.bass - baseMidi) % 12 + 12) % 12;
+        const int chordRoot = baseMidi + ((c.root - baseMidi) % 12 + 12) % 12;
+        switch (tok[0]) {
+            case 'R': return root;
+            case '3': return chordRoot + (c.intervals.size() > 1 ? c.intervals[1] : 4);
+            case '5': return chordRoot + 7;
+            case '7': return chordRoot + (c.intervals.size() > 3 ? c.intervals[3] : 12);
+            case '8': return root + 12;
+            case 'L': return chordRoot - 5;
+            default: throw std::invalid_argument("bad bass step '" + std::string(tok) + "'");
         }
-    }
+    });
 }
 
 void rhythm(Song::Part& part, std::string_view pattern, double stepBeats, double fromBeat, double toBeat, double midi,
