@@ -10,6 +10,21 @@
 #include "aiming/Shooter.h"
 #include "aiming/SmoothFollow.h"
 #include "cosmetics/RollingBall.h"
+#include "cosmetics/arrowKeyController.h"
+#include "cosmetics/CrossHatch.h"
+#include "cosmetics/Destructor.h"
+#include "cosmetics/forceanimate.h"
+#include "cosmetics/FPSDisplay.h"
+#include "cosmetics/ModelController.h"
+#include "cosmetics/MouseLook.h"
+#include "cosmetics/PlayTheAnimation.h"
+#include "cosmetics/PointerLogic.h"
+#include "cosmetics/PulsateMe.h"
+#include "cosmetics/RotateAroundTheOtherObject.h"
+#include "cosmetics/rotateMe.h"
+#include "cosmetics/rotateThis.h"
+#include "cosmetics/switchControllerForCharacters.h"
+#include "cosmetics/ToBeOrNotToBe.h"
 #include "flow/OverLordGameLogic.h"
 #include "racer/CatGodAnnouncementController.h"
 #include "racer/CharacterExpression.h"
@@ -50,6 +65,21 @@ void registerComponents() {
     r.add<BeThere>();
     r.add<OverLordGameLogic>();
     r.add<RollingBall>();
+    r.add<rotateThis>();
+    r.add<rotateMe>();
+    r.add<RotateAroundTheOtherObject>();
+    r.add<PulsateMe>();
+    r.add<PlayTheAnimation>();
+    r.add<ModelController>();
+    r.add<Destructor>();
+    r.add<CrossHatch>();
+    r.add<FPSDisplay>();
+    r.add<arrowKeyController>();
+    r.add<switchControllerForCharacters>();
+    r.add<MouseLook>();
+    r.add<ToBeOrNotToBe>();
+    r.add<forceanimate>();
+    r.add<PointerLogic>();
     r.add<TraverseCalculator>();
     r.add<RankingSystemControls>();
     r.add<CharacterExpression>();

@@ -194,6 +194,30 @@ void VrRuntime::feedInput(Input& input) {
     }
 }
 
+void VrRuntime::addHelpLine(const std::string& line) {
+    for (auto& [text, count] : gameHelp_)
+        if (text == line) {
+            ++count;
+            return;
+        }
+    gameHelp_.emplace_back(line, 1);
+}
+
+void VrRuntime::removeHelpLine(const std::string& line) {
+    for (size_t i = 0; i < gameHelp_.size(); ++i)
+        if (gameHelp_[i].first == line && --gameHelp_[i].second == 0) {
+            gameHelp_.erase(gameHelp_.begin() + long(i));
+            return;
+        }
+}
+
+std::vector<std::string> VrRuntime::helpLines() const {
+    std::vector<std::string> lines;
+    if (backend_) lines = backend_->helpLines();
+    for (auto& entry : gameHelp_) lines.push_back(entry.first);
+    return lines;
+}
+
 void VrRuntime::queueOverlay(Engine& engine) {
     auto* overlay = engine.system<ScreenOverlay>();
     if (!overlay) return;
@@ -204,7 +228,7 @@ void VrRuntime::queueOverlay(Engine& engine) {
         float y = 24;
         overlay->text({"Controls: " + backend_->describe(), 24, y, 22, Color::white(), panel});
         y += 32;
-        for (const std::string& line : backend_->helpLines()) {
+        for (const std::string& line : helpLines()) {
             overlay->text({line, 24, y, 18, Color::white(), panel});
             y += 24;
         }

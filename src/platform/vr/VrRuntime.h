@@ -10,6 +10,8 @@
 // buttons to the input snapshot as pointer button 0 and the escape key.
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"
@@ -81,6 +83,12 @@ public:
     // The control help (F1).
     bool helpShown() const { return helpShown_; }
     void setHelpShown(bool shown) { helpShown_ = shown; }
+    // Keys the game adds while something of it is in the scene (a level's
+    // diagnostics), listed after the controller's. Each add is matched by one
+    // remove; a line added twice shows once.
+    void addHelpLine(const std::string& line);
+    void removeHelpLine(const std::string& line);
+    std::vector<std::string> helpLines() const;
 
 private:
     // Buttons kept from the game until they are let go (they were held when
@@ -113,6 +121,7 @@ private:
     bool quitPromptOpen_ = false;
     bool helpShown_ = false;
     bool helpEverShown_ = false;
+    std::vector<std::pair<std::string, int>> gameHelp_;  // line and how many added it
 };
 
 }  // namespace yr

@@ -1,0 +1,11 @@
+#pragma once
+// Kept so scenes that carry it still load; it does nothing.
+#include "platform/core/Engine.h"
+
+namespace yr {
+
+class PointerLogic : public Component {
+    YR_COMPONENT(PointerLogic)
+};
+
+}  // namespace yr

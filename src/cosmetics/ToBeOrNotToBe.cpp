@@ -1,0 +1,9 @@
+#include "cosmetics/ToBeOrNotToBe.h"
+
+#include "platform/core/Log.h"
+
+namespace yr {
+
+void ToBeOrNotToBe::onStart() { Log::info(toBe ? kToBe : kNotToBe); }
+
+}  // namespace yr
