@@ -3,6 +3,8 @@
 // tracks.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "flow/StoredKeys.h"
 #include "platform/core/Log.h"
 #include "platform/storage/Files.h"
@@ -43,6 +45,15 @@ TEST(SavedTrackText, CompactWithXYZInOrder) {
         " {\n \"note\": 1, \"savedPositionsJSON\" : [ {\"z\": 3, \"y\": 2E0, \"x\": -1} ] }\n");
     ASSERT_TRUE(spaced);
     EXPECT_EQ((*spaced->savedPositionsJSON)[0], Vector3(-1, 2, 3));
+
+    // The largest finite floats, whose shortest text is a little above the
+    // float maximum as a double, and the smallest ones read back too.
+    const float big = std::numeric_limits<float>::max(), tiny = std::numeric_limits<float>::denorm_min();
+    const std::vector<Vector3> edges = {{big, -big, tiny}, {-tiny, std::numeric_limits<float>::min(), 0}};
+    auto edgesBack = SavedTrack::CreateFromJSON(SavedTrack(makePath(edges)).toJSON());
+    ASSERT_TRUE(edgesBack);
+    for (size_t i = 0; i < edges.size(); ++i)
+        for (int a = 0; a < 3; ++a) EXPECT_EQ((*edgesBack->savedPositionsJSON)[i][a], edges[i][a]);
 }
 
 TEST(SavedTrackText, TextsThatAreNotTracksSayWhere) {
@@ -62,6 +73,12 @@ TEST(SavedTrackText, TextsThatAreNotTracksSayWhere) {
         {R"({"savedPositionsJSON":[{"x":1,"y":2,"z":null}]})", "/savedPositionsJSON/0/z: expected a number"},
         {R"({"savedPositionsJSON":[{"x":1e39,"y":2,"z":3}]})", "/savedPositionsJSON/0/x: 1e+39 is out of range"},
         {R"({"savedPositionsJSON":[{"x":1,"y":2,"z":-1e300}]})", "/savedPositionsJSON/0/z: -1e+300 is out of range"},
+        // Halfway from the float maximum to the next power of two rounds up to infinity.
+        {R"({"savedPositionsJSON":[{"x":3.4028235677973366e38,"y":2,"z":3}]})", "/savedPositionsJSON/0/x:"},
+        // Too large even for a double: a fault of the text, with its place.
+        {R"({"savedPositionsJSON":[{"x":1e400,"y":2,"z":3}]})", "line 1, column 29: not JSON: the number 1e400 is out of range"},
+        {"{\n \"savedPositionsJSON\":[{\"x\":1,\"y\":-1e999999,\"z\":3}]}", "line 2, column 35: not JSON"},
+        {"{\"savedPositionsJSON\":[{\"x\":1,\"y\"", "line 1, column 34: not JSON: syntax error"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -138,6 +155,7 @@ TEST(HotSeat, AMissingOrBrokenFileKeepsTheOldPath) {
         {"not JSON", "{\"savedPositionsJSON\":[", "not JSON"},
         {"a coordinate missing", R"({"savedPositionsJSON":[{"x":1,"y":2}]})", "/savedPositionsJSON/0: missing \"z\""},
         {"out of range", R"({"savedPositionsJSON":[{"x":1,"y":2,"z":1e40}]})", "out of range"},
+        {"too large for a double", R"({"savedPositionsJSON":[{"x":1,"y":2,"z":1e400}]})", "the number 1e400 is out of range"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -2,8 +2,10 @@
 
 #include <charconv>
 #include <cmath>
-#include <limits>
 #include <nlohmann/json.hpp>
+
+#include "platform/core/JsonText.h"
+#include "platform/core/TextPlace.h"
 
 namespace yr::json {
 
@@ -36,10 +38,7 @@ bool readCoordinate(const nlohmann::json& element, const char* name, const std::
     if (it == element.end()) return fail(error, where + ": missing \"" + name + "\"");
     const std::string at = where + "/" + name;
     if (!it->is_number()) return fail(error, at + ": expected a number, found " + it->type_name());
-    double d = it->get<double>();
-    if (!std::isfinite(d) || std::fabs(d) > double(std::numeric_limits<float>::max()))
-        return fail(error, at + ": " + it->dump() + " is out of range");
-    out = float(d);
+    if (!jsonFloat(*it, out)) return fail(error, at + ": " + it->dump() + " is out of range");
     return true;
 }
 
@@ -68,10 +67,8 @@ std::string writePointList(std::string_view member, std::span<const Vector3> poi
 std::optional<std::vector<Vector3>> readPointList(std::string_view text, std::string_view member,
                                                   std::string* error) {
     nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        fail(error, "not JSON: " + std::string(e.what()) + " (at byte " + std::to_string(e.byte) + ")");
+    if (auto fault = parseJsonText(text, doc)) {
+        fail(error, lineAndColumn(text, fault->offset) + ": not JSON: " + fault->what);
         return std::nullopt;
     }
     if (!doc.is_object()) {

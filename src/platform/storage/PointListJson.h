@@ -17,9 +17,10 @@ std::string writePointList(std::string_view member, std::span<const Vector3> poi
 
 // Nothing when the text is not of that form: not JSON, not an object, the
 // member missing or not a list, an element without a numeric "x", "y" or
-// "z", or a number that is not finite as a float. `error` then reads
+// "z", or a number that does not round to a finite float. `error` then reads
 // "/member/3/y: expected a number" (a JSON pointer to the fault) or, for a
-// syntax fault, "not JSON: ... at byte N". Other members are ignored.
+// fault of the text itself, "line L, column C: not JSON: ...". Other members
+// are ignored.
 std::optional<std::vector<Vector3>> readPointList(std::string_view text, std::string_view member,
                                                   std::string* error = nullptr);
 
