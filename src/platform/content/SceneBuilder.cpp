@@ -7,7 +7,9 @@
 
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Engine.h"
+#include "platform/core/JsonText.h"
 #include "platform/core/Tags.h"
+#include "platform/core/TextPlace.h"
 
 namespace yr::content {
 
@@ -47,13 +49,7 @@ std::string expectation(const TypeDesc& t) {
     return t.name;
 }
 
-bool readFloat(const Json& v, float& out) {
-    if (!v.is_number()) return false;
-    double d = v.get<double>();
-    if (!std::isfinite(d) || std::fabs(d) > double(FLT_MAX)) return false;
-    out = float(d);
-    return true;
-}
+bool readFloat(const Json& v, float& out) { return jsonFloat(v, out); }
 
 template <size_t N>
 bool readFloats(const Json& v, float (&out)[N]) {
@@ -131,24 +127,6 @@ std::string escapePointerToken(std::string_view token) {
     return out;
 }
 
-// "[json.exception.parse_error.101] parse error at line 3, column 1: syntax error ..."
-// -> where "line 3, column 1", what "syntax error ...".
-void splitJsonError(std::string_view message, std::string& where, std::string& what) {
-    if (size_t close = message.find("] "); message.starts_with("[json.exception") && close != std::string_view::npos)
-        message.remove_prefix(close + 2);
-    constexpr std::string_view kAt = "parse error at ";
-    if (message.starts_with(kAt)) {
-        std::string_view rest = message.substr(kAt.size());
-        if (size_t colon = rest.find(": "); colon != std::string_view::npos && rest.starts_with("line ")) {
-            where = std::string(rest.substr(0, colon));
-            what = std::string(rest.substr(colon + 2));
-            return;
-        }
-    }
-    where.clear();
-    what = "not valid JSON: " + std::string(message);
-}
-
 }  // namespace
 
 // --- Documents ---------------------------------------------------------------
@@ -173,14 +151,10 @@ Document readDocument(const DocumentSource& source, std::string path, std::strin
         return d;
     }
     d.exists = true;
-    try {
-        d.root = Json::parse(*text);
+    if (auto fault = parseJsonText(*text, d.root))
+        d.fault = ContentFault{d.file, lineAndColumn(*text, fault->offset), fault->what};
+    else
         d.usable = true;
-    } catch (const Json::exception& e) {
-        ContentFault f{d.file, "", ""};
-        splitJsonError(e.what(), f.where, f.what);
-        d.fault = std::move(f);
-    }
     return d;
 }
 

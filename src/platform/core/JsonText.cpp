@@ -6,12 +6,17 @@ namespace yr {
 
 namespace {
 
-using Json = nlohmann::json;
-using DomBuilder = nlohmann::detail::json_sax_dom_parser<Json>;
-
 // Builds the document as the library's reader does, and keeps where a fault
 // was found instead of throwing it.
+template <class Json>
 class Reader final : public nlohmann::json_sax<Json> {
+    using Base = nlohmann::json_sax<Json>;
+    using number_integer_t = typename Base::number_integer_t;
+    using number_unsigned_t = typename Base::number_unsigned_t;
+    using number_float_t = typename Base::number_float_t;
+    using string_t = typename Base::string_t;
+    using binary_t = typename Base::binary_t;
+
 public:
     explicit Reader(Json& out) : dom_(out, false) {}
     bool null() override { return dom_.null(); }
@@ -49,15 +54,16 @@ public:
     std::optional<JsonTextFault>& fault() { return fault_; }
 
 private:
-    DomBuilder dom_;
+    nlohmann::detail::json_sax_dom_parser<Json> dom_;
     std::optional<JsonTextFault> fault_;
 };
 
 }  // namespace
 
+template <class Json>
 std::optional<JsonTextFault> parseJsonText(std::string_view text, Json& out) {
     out = Json();
-    Reader reader(out);
+    Reader<Json> reader(out);
     bool ok = false;
     try {
         ok = Json::sax_parse(text.begin(), text.end(), &reader);
@@ -76,12 +82,18 @@ bool roundsToFiniteFloat(double d) {
     return std::isfinite(d) && std::fabs(d) < 0x1.ffffffp127;
 }
 
+template <class Json>
 bool jsonFloat(const Json& v, float& out) {
     if (!v.is_number()) return false;
-    const double d = v.get<double>();
+    const double d = v.template get<double>();
     if (!roundsToFiniteFloat(d)) return false;
     out = float(d);
     return true;
 }
+
+template std::optional<JsonTextFault> parseJsonText(std::string_view, nlohmann::json&);
+template std::optional<JsonTextFault> parseJsonText(std::string_view, nlohmann::ordered_json&);
+template bool jsonFloat(const nlohmann::json&, float&);
+template bool jsonFloat(const nlohmann::ordered_json&, float&);
 
 }  // namespace yr

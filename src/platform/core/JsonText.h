@@ -15,12 +15,15 @@ struct JsonTextFault {
     std::string what;   // "syntax error while parsing value - ...", "the number 1e400 is out of range"
 };
 
-// Reads `text` into `out`; on a fault `out` is left null.
-std::optional<JsonTextFault> parseJsonText(std::string_view text, nlohmann::json& out);
+// Reads `text` into `out`; on a fault `out` is left null. For nlohmann::json
+// and nlohmann::ordered_json.
+template <class Json>
+std::optional<JsonTextFault> parseJsonText(std::string_view text, Json& out);
 
 // A JSON number that rounds to a finite float (the largest floats, written
 // as their shortest text, are a little above FLT_MAX as doubles).
-bool jsonFloat(const nlohmann::json& v, float& out);
+template <class Json>
+bool jsonFloat(const Json& v, float& out);
 bool roundsToFiniteFloat(double d);
 
 }  // namespace yr

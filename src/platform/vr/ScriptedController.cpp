@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/JsonText.h"
 #include "platform/core/TextPlace.h"
 #include "platform/render/Camera.h"
 #include "platform/storage/Files.h"
@@ -184,15 +185,8 @@ ScriptStep step(const json& v, const std::string& where) {
 std::optional<ControllerScript> ControllerScript::parse(std::string_view text, const std::string& name,
                                                         std::string& error) {
     json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        std::string what = e.what();
-        // The library's text starts with its own error code and position.
-        if (auto p = what.find(": "); p != std::string::npos) what = what.substr(p + 2);
-        if (auto p = what.find(": "); p != std::string::npos && what.rfind("syntax error", 0) == 0)
-            what = what.substr(p + 2);
-        error = name + ": " + lineAndColumn(text, e.byte > 0 ? e.byte - 1 : 0) + ": not valid JSON: " + what;
+    if (auto fault = parseJsonText(text, doc)) {
+        error = name + ": " + lineAndColumn(text, fault->offset) + ": not valid JSON: " + fault->what;
         return std::nullopt;
     }
     try {

@@ -36,6 +36,9 @@ TEST(ContentFaults, EachKindGivesItsExactMessage) {
          {{"scenes/Level.json", "{ \"objects\": [ }"}},
          {"scenes/Level.json: line 1, column 16: syntax error while parsing value - unexpected '}'; expected '[', "
           "'{', or a literal"}},
+        {"number too large for a double",
+         {{"scenes/Level.json", R"({ "objects": [ { "name": "A", "position": [1e400, 0, 0] } ] })"}},
+         {"scenes/Level.json: line 1, column 44: the number 1e400 is out of range"}},
         {"not a scene",
          {{"scenes/Level.json", "[]"}},
          {"scenes/Level.json: (root): expected a scene (a JSON object with \"objects\"), got an empty array"}},

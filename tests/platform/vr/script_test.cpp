@@ -16,6 +16,7 @@ TEST(InputScript, FaultsNameTheFileAndThePlace) {
     } cases[] = {
         {"{", "t.json: line 1, column 2: not valid JSON"},
         {"{\n  \"steps\": [\n    {\"frame\": 1,}\n  ]\n}", "t.json: line 3, column 17: not valid JSON"},
+        {"{\"steps\": [{\"time\": 1e400}]}", "t.json: line 1, column 21: not valid JSON: the number 1e400 is out of range"},
         {"[]", "t.json: must be an object with a \"steps\" list"},
         {"{\"step\": []}", "t.json: step: unknown member"},
         {"{\"steps\": [{\"frame\": 1, \"time\": 2}]}", "t.json: steps[0]: needs either \"frame\" or \"time\""},
