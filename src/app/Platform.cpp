@@ -10,7 +10,9 @@
 #include "platform/core/Paths.h"
 #include "platform/input/Input.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Material.h"
 #include "platform/render/RenderAssets.h"
+#include "platform/render/Texture.h"
 #include "platform/render/ScreenOverlay.h"
 #include "platform/render/gl/GlRenderSystem.h"
 #include "platform/sdl/SdlEvents.h"
@@ -40,7 +42,7 @@ std::unique_ptr<AudioBackend> chooseAudioBackend(bool headless) {
 bool installPlatform(Engine& engine, const PlatformOptions& options) {
     registerComponents();
     engine.ensureSystem<SdlEvents>();
-    installRenderAssets(engine);
+    installRenderAssets(engine, options.contentDir);
     standingsart::install(engine.assets());
     if (options.draw && !engine.system<GlRenderSystem>()) {
         GlRenderOptions gl;
@@ -69,12 +71,34 @@ bool installPlatform(Engine& engine, const PlatformOptions& options) {
 }
 
 ContentCheckReport checkContentFolder(const std::string& contentDir) {
-    return checkContent(std::make_shared<FolderSource>(contentDir), [&](Engine& engine) {
+    auto source = std::make_shared<FolderSource>(contentDir);
+    auto prepare = [&](Engine& engine) {
         PlatformOptions options;
         options.contentDir = contentDir;
         options.sceneDocuments = false;
         installPlatform(engine, options);
-    });
+    };
+    auto checkAssets = [&](Engine& engine, FaultList& faults) {
+        for (const std::string& name : source->list("textures", ".png")) {
+            const std::string path = source->displayName("textures/" + name + ".png");
+            std::string error;
+            if (Texture::loadFile(path, &error)) continue;
+            if (error.starts_with(path + ": ")) error.erase(0, path.size() + 2);
+            faults.add(ContentFault{path, "", error});
+        }
+        for (const std::string& name : source->list("materials", ".json")) {
+            const std::string path = source->displayName("materials/" + name + ".json");
+            Material::Fault fault;
+            auto material = Material::loadFile(path, engine.assets(), fault);
+            if (!material) {
+                faults.add(ContentFault{path, fault.where, fault.what});
+                material = std::make_shared<Material>();  // what the game draws instead
+            }
+            material->name = name;
+            engine.assets().add(Material::kKind, material);
+        }
+    };
+    return checkContent(source, prepare, checkAssets);
 }
 
 }  // namespace yr::app

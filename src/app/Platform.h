@@ -17,7 +17,8 @@ struct PlatformOptions {
     // The input script of a Script choice, read and checked by the caller.
     std::optional<ControllerScript> script;
     // Scenes without a code builder are built from the documents in this
-    // folder, in its build order. Empty: contentDir().
+    // folder, in its build order, with the materials and pictures in it.
+    // Empty: contentDir().
     std::string contentDir;
     // Off for the content checker, which reads the documents itself.
     bool sceneDocuments = true;
@@ -30,8 +31,9 @@ struct PlatformOptions {
 // window without a display.
 bool installPlatform(Engine& engine, const PlatformOptions& options);
 
-// Checks every scene and prefab document in `contentDir` against the
-// component types and assets of a platform installed as the game has it.
+// Checks every picture, material, scene and prefab document in `contentDir`
+// (and nothing from another folder) against the component types and assets
+// of a platform installed as the game has it.
 ContentCheckReport checkContentFolder(const std::string& contentDir);
 
 }  // namespace yr::app

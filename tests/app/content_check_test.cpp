@@ -1,15 +1,40 @@
 // The content checker as the program runs it: over a folder on disk, with the
-// platform installed as the game has it.
+// platform installed as the game has it; and the game on such a folder.
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include "app/Platform.h"
+#include "platform/core/Log.h"
+#include "platform/render/MeshRenderer.h"
 
 using namespace yr;
+namespace fs = std::filesystem;
 
 namespace {
+
+// A content folder of its own for each test, removed afterwards.
+class ContentFolder {
+public:
+    ContentFolder() {
+        dir_ = fs::temp_directory_path() / ("yarnrace-content-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        for (const char* sub : {"scenes", "prefabs", "materials", "textures"}) fs::create_directories(dir_ / sub);
+    }
+    ~ContentFolder() { fs::remove_all(dir_); }
+    void write(const char* path, const char* text) const { std::ofstream(dir_ / path) << text; }
+    std::string path() const { return dir_.string(); }
+
+private:
+    fs::path dir_;
+};
+
+// A material the JSON library cannot even read as a number.
+constexpr const char* kHugeNumberMaterial = R"({"color": [1e400, 0, 0]})";
+constexpr const char* kSceneWithBadMaterial =
+    R"({ "objects": [ { "name": "Logo", "components": [ { "type": "MeshRenderer", "mesh": "cube", "material": "Bad" } ] } ] })";
 
 TEST(ContentCheck, ShippedContentHasNoFaults) {
     ContentCheckReport report = app::checkContentFolder(YARNRACE_SOURCE_DIR "/content");
@@ -17,20 +42,15 @@ TEST(ContentCheck, ShippedContentHasNoFaults) {
 }
 
 TEST(ContentCheck, FolderFaultsNameTheFilesAsOnDisk) {
-    namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("yarnrace-content-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir / "scenes");
-    fs::create_directories(dir / "prefabs");
-    auto write = [&](const char* path, const char* text) { std::ofstream(dir / path) << text; };
-    write("scenes/build-order.json", R"(["Intro"])");
-    write("scenes/Intro.json", R"({ "objects": [ { "name": "Logo", "components": [ { "type": "Camera", "fov": 60 } ] } ] })");
-    write("scenes/Extra.json", "{}");
-    write("prefabs/Lamp.json", R"({ "name": "Lamp", "layer": "UI" })");
-    write("prefabs/notes.txt", "not a document");
+    ContentFolder folder;
+    folder.write("scenes/build-order.json", R"(["Intro"])");
+    folder.write("scenes/Intro.json", R"({ "objects": [ { "name": "Logo", "components": [ { "type": "Camera", "fov": 60 } ] } ] })");
+    folder.write("scenes/Extra.json", "{}");
+    folder.write("prefabs/Lamp.json", R"({ "name": "Lamp", "layer": "UI" })");
+    folder.write("prefabs/notes.txt", "not a document");
 
-    ContentCheckReport report = app::checkContentFolder(dir.string());
-    const std::string d = dir.string();
+    ContentCheckReport report = app::checkContentFolder(folder.path());
+    const std::string d = folder.path();
     EXPECT_EQ(report.faults.texts(),
               (std::vector<std::string>{
                   d + "/scenes/build-order.json: (root): scene \"Extra\" (" + d + "/scenes/Extra.json) is not in the build order",
@@ -38,7 +58,50 @@ TEST(ContentCheck, FolderFaultsNameTheFilesAsOnDisk) {
               }));
     EXPECT_EQ(report.scenes, 2u);
     EXPECT_EQ(report.prefabs, 1u);
-    fs::remove_all(dir);
+}
+
+TEST(ContentCheck, MaterialsAndPicturesComeFromTheFolderAndNameTheirOwnFiles) {
+    ContentFolder folder;
+    folder.write("scenes/build-order.json", R"(["Intro"])");
+    folder.write("scenes/Intro.json", kSceneWithBadMaterial);
+    folder.write("materials/Bad.json", kHugeNumberMaterial);
+    folder.write("materials/Patchy.json", R"({"texture": "Broken"})");
+    folder.write("materials/Fine.json", R"({"texture": "Own"})");
+    folder.write("textures/Broken.png", "not a picture");
+    // A picture only this folder has.
+    ASSERT_TRUE(fs::copy_file(YARNRACE_SOURCE_DIR "/content/textures/FootHillsHeight.png", folder.path() + "/textures/Own.png"));
+
+    ContentCheckReport report = app::checkContentFolder(folder.path());
+    const std::string d = folder.path();
+    EXPECT_EQ(report.faults.texts(),
+              (std::vector<std::string>{
+                  d + "/textures/Broken.png: (root): not a readable picture (unknown image type)",
+                  d + "/materials/Bad.json: line 1, column 12: the number 1e400 is out of range",
+                  d + "/materials/Patchy.json: /texture: " + d + "/textures/Broken.png: not a readable picture (unknown image type)",
+              }));
+}
+
+TEST(ContentFolderInTheGame, ABadMaterialIsLoggedWithItsFileAndTheLevelBuildsWithTheDefault) {
+    ContentFolder folder;
+    folder.write("scenes/build-order.json", R"(["Intro"])");
+    folder.write("scenes/Intro.json", kSceneWithBadMaterial);
+    folder.write("materials/Bad.json", kHugeNumberMaterial);
+
+    Engine engine;
+    app::PlatformOptions options;
+    options.contentDir = folder.path();
+    ASSERT_TRUE(app::installPlatform(engine, options));
+    Log::clear();
+    ASSERT_TRUE(engine.scenes().loadScene("Intro"));
+    engine.step(1.0f / 72);
+    GameObject* logo = engine.find("Logo");
+    ASSERT_NE(logo, nullptr);
+    auto* renderer = logo->getComponent<MeshRenderer>();
+    ASSERT_NE(renderer, nullptr);
+    ASSERT_NE(renderer->sharedMaterial, nullptr);
+    EXPECT_EQ(renderer->sharedMaterial->color, Color::white());
+    EXPECT_EQ(Log::lines(), (std::vector<std::string>{folder.path() + "/materials/Bad.json: line 1, column 12: the number "
+                                                                      "1e400 is out of range; drawn with the default material"}));
 }
 
 }  // namespace

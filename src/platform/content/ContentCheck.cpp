@@ -8,12 +8,14 @@
 namespace yr {
 
 ContentCheckReport checkContent(std::shared_ptr<const DocumentSource> source,
-                                const std::function<void(Engine&)>& prepare) {
+                                const std::function<void(Engine&)>& prepare,
+                                const std::function<void(Engine&, FaultList&)>& checkAssets) {
     ContentCheckReport report;
     // One engine for everything: what a check builds is destroyed unrun, and
     // freed with the engine.
     Engine engine;
     if (prepare) prepare(engine);
+    if (checkAssets) checkAssets(engine, report.faults);
     ContentLibrary library(source);
 
     const std::vector<std::string> order = library.buildOrder(report.faults);

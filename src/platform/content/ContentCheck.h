@@ -18,8 +18,12 @@ struct ContentCheckReport {
 };
 
 // `prepare` sets the engine up as the game does (its asset providers), so
-// asset names are checked against what the game can make.
+// asset names are checked against what the game can make. `checkAssets`
+// then checks the asset files (materials, pictures) before any scene, naming
+// each faulty file; it may put what it read into the engine's library, so
+// scenes naming a faulty asset are not blamed for it again.
 ContentCheckReport checkContent(std::shared_ptr<const DocumentSource> source,
-                                const std::function<void(Engine&)>& prepare = {});
+                                const std::function<void(Engine&)>& prepare = {},
+                                const std::function<void(Engine&, FaultList&)>& checkAssets = {});
 
 }  // namespace yr

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/core/AssetLibrary.h"
+#include "platform/core/JsonText.h"
 #include "platform/core/TextPlace.h"
 
 namespace yr {
@@ -46,37 +47,34 @@ bool readColor(const json& j, Color& out) {
     if (j.is_string()) return hexColor(j.get<std::string>(), out);
     if (!j.is_array() || (j.size() != 3 && j.size() != 4)) return false;
     float c[4] = {0, 0, 0, 1};
-    for (size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].is_number()) return false;
-        c[i] = j[i].get<float>();
-        if (!(c[i] >= 0 && c[i] <= 1)) return false;
-    }
+    for (size_t i = 0; i < j.size(); ++i)
+        if (!jsonFloat(j[i], c[i]) || !(c[i] >= 0 && c[i] <= 1)) return false;
     out = {c[0], c[1], c[2], c[3]};
     return true;
 }
 
 bool readVector2(const json& j, Vector2& out) {
-    if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return false;
-    out = {j[0].get<float>(), j[1].get<float>()};
-    return std::isfinite(out.x) && std::isfinite(out.y);
+    return j.is_array() && j.size() == 2 && jsonFloat(j[0], out.x) && jsonFloat(j[1], out.y);
 }
 
 }  // namespace
 
 std::shared_ptr<Material> Material::parse(std::string_view text, const std::string& file, AssetLibrary& assets,
                                           std::string* error) {
+    Fault fault;
+    auto m = read(text, file, assets, fault);
+    if (!m && error) *error = file + ": " + fault.where + ": " + fault.what;
+    return m;
+}
+
+std::shared_ptr<Material> Material::read(std::string_view text, const std::string& file, AssetLibrary& assets,
+                                         Fault& fault) {
     auto fail = [&](const std::string& where, const std::string& what) -> std::shared_ptr<Material> {
-        if (error) *error = file + ": " + where + ": " + what;
+        fault = {where, what};
         return nullptr;
     };
     json doc;
-    try {
-        doc = json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
-        std::string msg = e.what();
-        if (auto p = msg.find("syntax error"); p != std::string::npos) msg = msg.substr(p);
-        return fail(lineAndColumn(text, e.byte > 0 ? e.byte - 1 : 0), msg);
-    }
+    if (auto f = parseJsonText(text, doc)) return fail(lineAndColumn(text, f->offset), f->what);
     if (!doc.is_object()) return fail("/", "a material is a JSON object");
 
     auto m = std::make_shared<Material>();
@@ -118,14 +116,25 @@ std::shared_ptr<Material> Material::parse(std::string_view text, const std::stri
 }
 
 std::shared_ptr<Material> Material::loadFile(const std::string& path, AssetLibrary& assets, std::string* error) {
+    Fault fault;
+    auto m = loadFile(path, assets, fault);
+    if (!m && error) *error = path + ": " + (fault.where.empty() ? "" : fault.where + ": ") + fault.what;
+    return m;
+}
+
+std::shared_ptr<Material> Material::loadFile(const std::string& path, AssetLibrary& assets, Fault& fault) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        if (error) *error = path + ": no such material file";
+        fault = {"", "no such material file"};
         return nullptr;
     }
     std::ostringstream ss;
     ss << in.rdbuf();
-    return parse(ss.str(), path, assets, error);
+    if (in.bad()) {
+        fault = {"", "cannot be read"};
+        return nullptr;
+    }
+    return read(ss.str(), path, assets, fault);
 }
 
 }  // namespace yr

@@ -36,12 +36,22 @@ public:
     // A copy that can be changed without touching this one.
     std::shared_ptr<Material> instance() const;
 
+    // What is wrong with a material document, and where: a JSON pointer,
+    // "line L, column C", or empty for the whole file.
+    struct Fault {
+        std::string where;
+        std::string what;
+    };
+
     // Reads a material document (see docs/architecture.md). Textures are
     // looked up by name in `assets`. Returns nullptr with `error` set to
     // "file: /pointer: what is wrong" when the document has a fault.
     static std::shared_ptr<Material> parse(std::string_view text, const std::string& file, AssetLibrary& assets,
                                            std::string* error);
+    static std::shared_ptr<Material> read(std::string_view text, const std::string& file, AssetLibrary& assets,
+                                          Fault& fault);
     static std::shared_ptr<Material> loadFile(const std::string& path, AssetLibrary& assets, std::string* error);
+    static std::shared_ptr<Material> loadFile(const std::string& path, AssetLibrary& assets, Fault& fault);
 };
 
 }  // namespace yr

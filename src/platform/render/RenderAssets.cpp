@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "platform/core/ComponentRegistry.h"
+#include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/render/Animator.h"
 #include "platform/render/BuiltinMeshes.h"
@@ -28,9 +29,10 @@ bool plainName(std::string_view name) {
 }
 }  // namespace
 
-void installRenderAssets(Engine& engine) {
+void installRenderAssets(Engine& engine, std::string contentRoot) {
     AssetLibrary& assets = engine.assets();
     if (assets.knowsKind(Font::kKind)) return;  // installed already
+    if (contentRoot.empty()) contentRoot = contentDir();
 
     assets.addProvider(Mesh::kKind, [](std::string_view name, std::string* error) -> std::shared_ptr<Asset> {
         if (auto m = meshes::named(name)) return m;
@@ -40,13 +42,13 @@ void installRenderAssets(Engine& engine) {
         return nullptr;
     });
 
-    assets.addProvider(Texture::kKind, [](std::string_view name, std::string* error) -> std::shared_ptr<Asset> {
+    assets.addProvider(Texture::kKind, [contentRoot](std::string_view name, std::string* error) -> std::shared_ptr<Asset> {
         if (auto t = texgen::named(name)) return t;
         if (!plainName(name)) {
             if (error) *error = "bad texture name \"" + std::string(name) + "\"";
             return nullptr;
         }
-        std::string path = contentDir() + "/textures/" + std::string(name) + ".png";
+        std::string path = contentRoot + "/textures/" + std::string(name) + ".png";
         std::error_code ec;
         if (!std::filesystem::exists(path, ec)) {
             if (error) *error = "no texture named \"" + std::string(name) + "\" (not generated, and no " + path + ")";
@@ -55,19 +57,26 @@ void installRenderAssets(Engine& engine) {
         return Texture::loadFile(path, error);
     });
 
-    assets.addProvider(Material::kKind, [&assets](std::string_view name, std::string* error) -> std::shared_ptr<Asset> {
+    assets.addProvider(Material::kKind, [&assets, contentRoot](std::string_view name,
+                                                               std::string* error) -> std::shared_ptr<Asset> {
         if (name == "Default") return std::make_shared<Material>();
         if (!plainName(name)) {
             if (error) *error = "bad material name \"" + std::string(name) + "\"";
             return nullptr;
         }
-        std::string path = contentDir() + "/materials/" + std::string(name) + ".json";
+        std::string path = contentRoot + "/materials/" + std::string(name) + ".json";
         std::error_code ec;
         if (!std::filesystem::exists(path, ec)) {
             if (error) *error = "no material named \"" + std::string(name) + "\" (no " + path + ")";
             return nullptr;
         }
-        return Material::loadFile(path, assets, error);
+        Material::Fault fault;
+        if (auto m = Material::loadFile(path, assets, fault)) return m;
+        // The fault is the material file's, not the scene's: say so once
+        // (the library keeps the stand-in) and draw on.
+        Log::error(path + ": " + (fault.where.empty() ? "" : fault.where + ": ") + fault.what +
+                   "; drawn with the default material");
+        return std::make_shared<Material>();
     });
 
     assets.addProvider(Font::kKind, [](std::string_view name, std::string* error) -> std::shared_ptr<Asset> {

@@ -1,13 +1,17 @@
 #pragma once
 // Puts the render module into an engine and the component registry.
+#include <string>
+
 #include "platform/core/Engine.h"
 
 namespace yr {
 
 // Asset providers: built-in meshes by name, generated textures (then
-// content/textures/<name>.png), materials from content/materials/<name>.json
-// (plus "Default"), and the font "DejaVuSans".
-void installRenderAssets(Engine& engine);
+// <contentRoot>/textures/<name>.png), materials from
+// <contentRoot>/materials/<name>.json (plus "Default"), and the font
+// "DejaVuSans". An empty `contentRoot` is contentDir(). A material file with
+// a fault is logged with its place and drawn as the default material.
+void installRenderAssets(Engine& engine, std::string contentRoot = {});
 // Component types scene documents may name: Camera, MeshRenderer, Terrain,
 // LineRenderer, Text3D, SpriteRenderer, ParticleEmitter, Animator,
 // DirectionalLight, SceneEnvironment.

@@ -116,6 +116,8 @@ TEST(Materials, DocumentsSetEveryFieldAndFaultsNameFileAndPlace) {
         {R"({"color": "#12345"})", "/color"},
         {R"({"texture": "no-such-picture"})", "M.json: /texture: no texture named \"no-such-picture\""},
         {R"({"offset": [1]})", "/offset: expected [u, v]"},
+        {R"({"scale": [1e300, 1]})", "/scale: expected [u, v]"},
+        {R"({"color": [1, 0, 1e400]})", "M.json: line 1, column 18: the number 1e400 is out of range"},
         {R"({"lit": "yes"})", "/lit: expected true or false"},
         {R"({"shader": "toon"})", "/shader: expected a shader name"},
         {R"({"colour": [1, 1, 1]})", "/colour: unknown field"},
