@@ -61,42 +61,54 @@ bool exec(sqlite3* db, const char* sql, std::string& error) {
 std::unique_ptr<PreferenceStore> PreferenceStore::openInMemory() {
     std::unique_ptr<PreferenceStore> store(new PreferenceStore());
     std::string error;
-    if (!store->openFile(":memory:", error)) Log::error("preference store in memory: " + error);
+    if (store->openFile(":memory:", {}, error) != OpenFault::None) Log::error("preference store in memory: " + error);
     return store;
 }
 
-std::unique_ptr<PreferenceStore> PreferenceStore::open(const std::string& path) {
+std::unique_ptr<PreferenceStore> PreferenceStore::open(const std::string& path, std::chrono::milliseconds lockWait) {
     std::unique_ptr<PreferenceStore> store(new PreferenceStore());
     std::string error;
-    if (store->openFile(path, error)) return store;
+    OpenFault fault = store->openFile(path, lockWait, error);
+    if (fault == OpenFault::None) return store;
     store->close();
     std::error_code ec;
-    if (std::filesystem::exists(path, ec)) {
+    if (fault == OpenFault::Damaged && std::filesystem::exists(path, ec)) {
         std::string aside = path + ".corrupt-" + timestamp();
         std::filesystem::rename(path, aside, ec);
         for (const char* suffix : {"-wal", "-shm", "-journal"})
             std::filesystem::remove(path + suffix, ec);
         Log::error("preference store " + path + " is unreadable (" + error + "); kept it as " + aside +
                    " and started a fresh store");
-    }
-    std::string error2;
-    if (!store->openFile(path, error2)) {
-        // Still no file (read-only folder, say): keep the settings for this session.
-        Log::error("preference store " + path + " cannot be opened (" + error2 + "); settings last this session only");
+        fault = store->openFile(path, lockWait, error);
+        if (fault == OpenFault::None) return store;
         store->close();
-        store->openFile(":memory:", error2);
     }
+    // Busy, read-only or out of reach is no damage: the file stays as it is
+    // and the settings last this session only.
+    Log::error("preference store " + path +
+               (fault == OpenFault::Locked ? " is locked by another program (" : " cannot be opened (") + error +
+               "); left it as it is, and settings last this session only");
+    std::string memoryError;
+    store->openFile(":memory:", {}, memoryError);
     return store;
 }
 
-bool PreferenceStore::openFile(const std::string& path, std::string& error) {
+PreferenceStore::OpenFault PreferenceStore::openFile(const std::string& path, std::chrono::milliseconds lockWait,
+                                                     std::string& error) {
     path_ = path;
     cache_.clear();
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        error = db_ ? sqlite3_errmsg(db_) : "out of memory";
-        return false;
-    }
-    sqlite3_busy_timeout(db_, 2000);
+    // What a failed call says about the file: damage, a lock held elsewhere,
+    // or something that is neither (permissions, a full disk).
+    auto failed = [&](const std::string& what, int code) {
+        error = what;
+        code &= 0xff;
+        if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB) return OpenFault::Damaged;
+        if (code == SQLITE_BUSY || code == SQLITE_LOCKED) return OpenFault::Locked;
+        return OpenFault::Other;
+    };
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+        return failed(db_ ? sqlite3_errmsg(db_) : "out of memory", db_ ? sqlite3_errcode(db_) : SQLITE_NOMEM);
+    sqlite3_busy_timeout(db_, int(lockWait.count()));
     if (!exec(db_,
               "PRAGMA journal_mode=WAL;"
               "PRAGMA synchronous=FULL;"
@@ -105,25 +117,26 @@ bool PreferenceStore::openFile(const std::string& path, std::string& error) {
               "  kind INTEGER NOT NULL CHECK (kind IN (0, 1, 2)),"
               "  value NOT NULL) WITHOUT ROWID;",
               error))
-        return false;
+        return failed(error, sqlite3_errcode(db_));
     // A damaged file often opens fine and fails only here.
     sqlite3_stmt* check = nullptr;
-    if (sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr) != SQLITE_OK) {
-        error = sqlite3_errmsg(db_);
-        return false;
+    if (sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr) != SQLITE_OK)
+        return failed(sqlite3_errmsg(db_), sqlite3_errcode(db_));
+    const int checkRc = sqlite3_step(check);
+    if (checkRc != SQLITE_ROW) {
+        std::string what = sqlite3_errmsg(db_);
+        sqlite3_finalize(check);
+        return failed(what, checkRc);
     }
-    bool healthy = sqlite3_step(check) == SQLITE_ROW &&
-                   std::string(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == "ok";
+    const bool healthy = std::string(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == "ok";
     sqlite3_finalize(check);
     if (!healthy) {
         error = "integrity check failed";
-        return false;
+        return OpenFault::Damaged;
     }
     sqlite3_stmt* all = nullptr;
-    if (sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM prefs", -1, &all, nullptr) != SQLITE_OK) {
-        error = sqlite3_errmsg(db_);
-        return false;
-    }
+    if (sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM prefs", -1, &all, nullptr) != SQLITE_OK)
+        return failed(sqlite3_errmsg(db_), sqlite3_errcode(db_));
     int rc;
     while ((rc = sqlite3_step(all)) == SQLITE_ROW) {
         std::string key(reinterpret_cast<const char*>(sqlite3_column_text(all, 0)));
@@ -142,19 +155,18 @@ bool PreferenceStore::openFile(const std::string& path, std::string& error) {
             }
         }
     }
-    sqlite3_finalize(all);
     if (rc != SQLITE_DONE) {
-        error = sqlite3_errmsg(db_);
-        return false;
+        std::string what = sqlite3_errmsg(db_);
+        sqlite3_finalize(all);
+        return failed(what, rc);
     }
+    sqlite3_finalize(all);
     if (sqlite3_prepare_v2(db_, "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3) "
                                 "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
                            -1, &upsert_, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v2(db_, "DELETE FROM prefs WHERE key = ?1", -1, &remove_, nullptr) != SQLITE_OK) {
-        error = sqlite3_errmsg(db_);
-        return false;
-    }
-    return true;
+        sqlite3_prepare_v2(db_, "DELETE FROM prefs WHERE key = ?1", -1, &remove_, nullptr) != SQLITE_OK)
+        return failed(sqlite3_errmsg(db_), sqlite3_errcode(db_));
+    return OpenFault::None;
 }
 
 void PreferenceStore::close() {

@@ -2,10 +2,14 @@
 // The key-value preference store: typed int, float and string values, kept in
 // an SQLite file in the app data folder. Every write is committed durably at
 // once. An absent key reads as 0, 0.0 or "", and so does a key read with
-// another type than it was written with. A store file that is corrupt or
-// unreadable is moved aside and a fresh store is started; a stored value that
-// does not fit its type (a 64-bit number under an int key, say) is named in
-// the log and reads as absent, and stays in the file until it is written.
+// another type than it was written with. A store file that fails the
+// integrity check (or is no database at all) is moved aside and a fresh store
+// is started. A file another program holds locked past the wait, or one that
+// cannot be opened for writing, is left alone: the game runs on a store in
+// memory for the session, with one log line. A stored value that does not
+// fit its type (a 64-bit number under an int key, say) is named in the log
+// and reads as absent, and stays in the file until it is written.
+#include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,7 +23,10 @@ namespace yr {
 
 class PreferenceStore {
 public:
-    static std::unique_ptr<PreferenceStore> open(const std::string& path);
+    // How long opening waits for another program's lock on the file.
+    static constexpr std::chrono::milliseconds kLockWait{2000};
+    static std::unique_ptr<PreferenceStore> open(const std::string& path,
+                                                 std::chrono::milliseconds lockWait = kLockWait);
     static std::unique_ptr<PreferenceStore> openInMemory();
     ~PreferenceStore();
     PreferenceStore(const PreferenceStore&) = delete;
@@ -44,7 +51,8 @@ public:
 private:
     using Value = std::variant<int, float, std::string>;
     PreferenceStore() = default;
-    bool openFile(const std::string& path, std::string& error);
+    enum class OpenFault { None, Damaged, Locked, Other };
+    OpenFault openFile(const std::string& path, std::chrono::milliseconds lockWait, std::string& error);
     void close();
     void write(std::string_view key, const Value& value);
 

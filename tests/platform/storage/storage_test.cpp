@@ -92,6 +92,42 @@ TEST(PreferenceStore, CorruptFileIsKeptAsideAndAFreshStoreStarts) {
     EXPECT_EQ(PreferenceStore::open(path)->getInt("CUP"), 1);
 }
 
+TEST(PreferenceStore, AFileLockedByAnotherProgramIsLeftAloneAndTheSessionRunsInMemory) {
+    // What a backup tool or a database browser may hold on the file, with
+    // the file in rollback-journal mode (a writer there locks out readers).
+    const char* locks[] = {"BEGIN IMMEDIATE", "BEGIN EXCLUSIVE"};
+    for (const char* lock : locks) {
+        SCOPED_TRACE(lock);
+        TempDir dir;
+        const std::string path = dir.file("prefs.sqlite3");
+        PreferenceStore::open(path)->setInt("CUP", 3);
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, lock, nullptr, nullptr, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "UPDATE prefs SET value = 4 WHERE key = 'CUP'", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+
+        Log::clear();
+        auto store = PreferenceStore::open(path, std::chrono::milliseconds(0));
+        store->setInt("LEVEL", 2);  // kept for the session
+        EXPECT_EQ(store->getInt("LEVEL"), 2);
+        ASSERT_EQ(Log::lines().size(), 1u);
+        EXPECT_NE(Log::lines().at(0).find(path + " is locked by another program"), std::string::npos)
+            << Log::lines().at(0);
+        for (auto& e : fs::directory_iterator(fs::path(path).parent_path()))
+            EXPECT_EQ(e.path().filename().string().find(".corrupt-"), std::string::npos) << e.path();
+        store.reset();
+
+        // The other program's commit lands in the file; the session's value does not.
+        ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(other);
+        store = PreferenceStore::open(path);
+        EXPECT_EQ(store->getInt("CUP"), 4);
+        EXPECT_FALSE(store->hasKey("LEVEL"));
+    }
+}
+
 TEST(PreferenceStore, AValueThatDoesNotFitItsTypeIsNamedAndReadsAsAbsent) {
     TempDir dir;
     std::string path = dir.file("prefs.sqlite3");
