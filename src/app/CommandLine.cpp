@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -29,6 +30,18 @@ bool parseDouble(const std::string& s, double& out) {
     return true;
 }
 
+// Every number option has a range, and its message says it: a value outside
+// would overflow a frame count, or run a headless game for ever.
+constexpr long kMaxFrames = 1'000'000'000;
+constexpr double kMaxSeconds = 3600;  // an hour of game time
+constexpr double kMinDt = 0.0001;     // as short as a windowed frame may be
+
+bool longIn(const std::string& s, long lo, long hi, long& out) { return parseLong(s, out) && out >= lo && out <= hi; }
+
+bool doubleIn(const std::string& s, double lo, double hi, double& out) {
+    return parseDouble(s, out) && out >= lo && out <= hi;
+}
+
 struct Flag {
     const char* name;
     bool takesValue;
@@ -49,29 +62,30 @@ const std::vector<Flag>& flags() {
         {"--frames", true,
          [](Options& o, const std::string& v) {
              long n;
-             if (!parseLong(v, n) || n < 0) return std::string("--frames needs a whole number of frames, 0 or more");
+             if (!longIn(v, 0, kMaxFrames, n))
+                 return std::string("--frames needs a whole number of frames from 0 to 1000000000");
              o.frames = n;
              return std::string();
          }},
         {"--seconds", true,
          [](Options& o, const std::string& v) {
              double s;
-             if (!parseDouble(v, s) || s < 0) return std::string("--seconds needs a number of seconds, 0 or more");
+             if (!doubleIn(v, 0, kMaxSeconds, s)) return std::string("--seconds needs a number of seconds from 0 to 3600");
              o.seconds = s;
              return std::string();
          }},
         {"--dt", true,
          [](Options& o, const std::string& v) {
              double s;
-             if (!parseDouble(v, s) || s <= 0 || s > 1)
-                 return std::string("--dt needs a frame time in seconds, above 0 and at most 1");
+             if (!doubleIn(v, kMinDt, 1, s)) return std::string("--dt needs a frame time in seconds from 0.0001 to 1");
              o.dt = float(s);
              return std::string();
          }},
         {"--seed", true,
          [](Options& o, const std::string& v) {
              long n;
-             if (!parseLong(v, n) || n < 0) return std::string("--seed needs a whole number, 0 or more");
+             if (!longIn(v, 0, LONG_MAX, n))
+                 return std::string("--seed needs a whole number from 0 to ") + std::to_string(LONG_MAX);
              o.seed = uint64_t(n);
              return std::string();
          }},
@@ -110,8 +124,8 @@ const std::vector<Flag>& flags() {
         {"--screenshot-at", true,
          [](Options& o, const std::string& v) {
              double s;
-             if (!parseDouble(v, s) || s < 0)
-                 return std::string("--screenshot-at needs a number of seconds, 0 or more");
+             if (!doubleIn(v, 0, kMaxSeconds, s))
+                 return std::string("--screenshot-at needs a number of seconds from 0 to 3600");
              o.screenshotAt = s;
              return std::string();
          }},

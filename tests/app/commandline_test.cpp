@@ -25,10 +25,17 @@ TEST(CommandLine, ParsesOptionsAndRejectsBadOnes) {
     } bad[] = {
         {{"--frames"}, "--frames needs a value"},
         {{"--frames", "ten"}, "whole number"},
-        {{"--frames", "-3"}, "whole number"},
-        {{"--dt", "0"}, "--dt"},
+        {{"--frames", "-3"}, "--frames needs a whole number of frames from 0 to 1000000000 (got '-3')"},
+        {{"--frames", "99999999999999999999"}, "from 0 to 1000000000"},
+        {{"--dt", "0"}, "--dt needs a frame time in seconds from 0.0001 to 1 (got '0')"},
         {{"--dt", "nan"}, "--dt"},
+        {{"--dt", "1e-40"}, "from 0.0001 to 1"},  // above 0 as a double, 0 as a float
+        {{"--dt", "1e-300"}, "from 0.0001 to 1"},
+        {{"--dt", "1.5"}, "from 0.0001 to 1"},
         {{"--seconds", "1e999"}, "--seconds"},
+        {{"--seconds", "1e300"}, "--seconds needs a number of seconds from 0 to 3600"},
+        {{"--seed", "-1"}, "--seed needs a whole number from 0 to 9223372036854775807"},
+        {{"--screenshot", "a.png", "--screenshot-at", "1e300"}, "--screenshot-at needs a number of seconds from 0 to 3600"},
         {{"--bogus"}, "unknown option '--bogus'"},
         {{"--headless=yes"}, "takes no value"},
         {{"--frames", "1", "--seconds", "1"}, "either"},
@@ -45,6 +52,11 @@ TEST(CommandLine, ParsesOptionsAndRejectsBadOnes) {
         auto res = parseCommandLine(b.args);
         EXPECT_NE(res.error.find(b.mentions), std::string::npos) << res.error;
     }
+    // The ends of each range are in it.
+    const std::vector<std::vector<std::string>> ends = {
+        {"--dt", "0.0001", "--seconds", "3600"}, {"--dt", "1", "--seconds", "0"}, {"--frames", "1000000000"},
+        {"--seed", "9223372036854775807"},       {"--screenshot", "a.png", "--screenshot-at", "3600"}};
+    for (const auto& args : ends) EXPECT_EQ(parseCommandLine(args).error, "") << args[0] << " " << args[1];
 }
 
 TEST(CommandLine, CheckContentTakesAnOptionalFolder) {
