@@ -114,6 +114,9 @@ void DrawingAutopilot::drive(Engine& engine, ScriptedController& controller) {
     if (phase_ >= Phase::Closed || yarn.allYarnUsed) {
         hand.primary = false;
         watchTheEnd(engine, yarn);
+        if (phase_ == Phase::Raced)
+            if (GameObject* k = yarn.kitten.get())
+                if (auto* player = k->getComponent<Kitten>()) race_.drive(engine, controller, *player);
         return;
     }
     // The yarn sets itself up in its first frame; plan in the next one.
@@ -138,6 +141,7 @@ void DrawingAutopilot::beginLevel(GameObject& yarnObject) {
     progress_ = 0;
     slowSince_ = backOffUntil_ = -1;
     replans_ = 0;
+    race_ = RaceAutopilot();
 }
 
 void DrawingAutopilot::plan(Engine& engine, Yarn& yarn) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/LoopPlanner.h"
+#include "app/RaceAutopilot.h"
 #include "platform/core/Engine.h"
 #include "platform/vr/ScriptedController.h"
 
@@ -56,6 +57,9 @@ public:
     // The loop as planned last (after any re-planning), for looking at.
     const LoopPlan& plan() const { return plan_; }
     int replans() const { return replans_; }
+    // Once the race is on, the racing half drives; its tally of the racers.
+    const RaceAutopilot& race() const { return race_; }
+    std::vector<std::string> raceReport() const { return race_.report(); }
 
 private:
     enum class Phase { NoLevel, Waiting, Drawing, Closed, Raced };
@@ -95,6 +99,7 @@ private:
     float backOffUntil_ = -1;
     float lastPlanAt_ = 0;
     int replans_ = 0;
+    RaceAutopilot race_;
 };
 
 }  // namespace yr::app

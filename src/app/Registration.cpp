@@ -29,6 +29,7 @@
 #include "racer/CatGodAnnouncementController.h"
 #include "racer/CharacterExpression.h"
 #include "racer/Kitten.h"
+#include "racer/TemplateLibrary.h"
 #include "racer/RankingSystemControls.h"
 #include "track/StarStuffRenderer.h"
 #include "track/TrailLine.h"
@@ -50,6 +51,7 @@ void registerComponents() {
 
     // The game's own components.
     r.add<Kitten>();
+    r.add<TemplateLibrary>();
     r.add<CatAI>();
     r.add<Yarn>();
     r.add<drawThisTrack>();

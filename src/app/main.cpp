@@ -215,6 +215,8 @@ int main(int argc, char** argv) {
         }
     }
     double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    if (autopilot)
+        for (const std::string& line : autopilot->raceReport()) std::printf("%s\n", line.c_str());
     std::fprintf(shotPath && !raceStartShot ? stderr : stdout,
                  "yarnrace: ran scene %s for %ld frames, %.3f s of game time, in %.3f s of wall time\n",
                  engine.scenes().activeScene().name.c_str(), frame, engine.time().time(), wall);

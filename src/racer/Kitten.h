@@ -15,8 +15,10 @@
 #include <vector>
 
 #include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Collision.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Animator.h"
 #include "platform/render/LineRenderer.h"
@@ -154,10 +156,46 @@ public:
     // The author's values; everything else is the racer's own state.
     static void reflect(Fields<Kitten>& f);
 
+    // --- Set-up and race lifecycle (KittenSetup.cpp) -----------------------------
     void onCreate() override;
-    // The waiting state every racer starts a level in (KittenSetup.cpp).
+    // The set-up of the level start, in its fixed order.
     void onStart() override;
+    // Refreshes the live standings: most coins first.
+    void standingsCheck();
+    // Orders allPlayers by stored cup score, highest first.
+    void arrangePlayers();
+    // Takes the level's "PredrawnTrack" markers as the path of every racer.
+    void loadPreDrawnTrack();
+    // The character of this racer: the name of its active model, or "".
+    const std::string& characterName() const;
+
+    // --- Steering and motion (KittenMotion.cpp) -----------------------------------
     void onFrame() override;
+    void onFixedStep() override { brakeAndUnbrakeLogic(); }
+    void brakeAndUnbrakeLogic();
+    void unbrake();
+    void brake();
+    // Pushes the racer sideways and leans the model; angle in degrees.
+    void fineControls(float angle);
+    void checkForPoints();
+    void speedBasedAnimation();
+    void forceTilt();
+    void smallBoost();
+    void spin(int monocat);
+    // The racer back on the path: 5 units above its next point, with zaps.
+    void pathReset();
+    void onCollisionBegin(const Collision& collision) override;
+    void onCollisionEnd(const Collision& collision) override;
+
+    // The player's input (KittenMotion.cpp).
+    void GetMouseDown();
+    void GetMouseUp();
+    void CheckForControllerRotationAndAcceleration();
+    void CheckForTouchPosOnController();
+
+    // --- Attacks (KittenAttacks.cpp) ----------------------------------------------
+    // A sideways shove; a positive amount pushes a competitor to its left.
+    void swipeCat(float amount);
 
     // Taking the path (KittenTrack.cpp).
     // Starts loadTrackFromFile if and only if loadTrackFromFileBool is set.
@@ -175,9 +213,25 @@ public:
 
     static constexpr float kPathLineWidth = 0.2f;
     static constexpr float kFeedbackSeconds = 1.0f;
+    static constexpr float kStuckDistance = 2.0f;      // units the racer must move to count as moving
+    static constexpr float kStuckSeconds = 5.5f;       // held in place while driving this long: put back
+    static constexpr float kResetLift = 5.0f;          // units above the next point a reset puts the racer
+    static constexpr float kReachedDistance = 4.0f;    // this near the next point, head for the one after
+    static constexpr float kSpeedCloudRate = 3.16f;    // particles a second while driving
 
 private:
     void hideFeedbackWhenDue();
+    void applyCharacterTuning();
+    void setModelLean(float zAngle);
+    void setModelSideways(float x);
+    void advanceNextPos();
+    Vector3 pathPoint(int i) const { return (*savedPositions)[size_t(i)]; }
+    bool hasPath() const { return savedPositions && !savedPositions->empty(); }
+    bool leans() const;
+    bool isTank() const;
+    Ref<BoxCollider> box_;        // the racer's own box, looked up when created
+    Ref<AudioSource> engineSound_;  // the racer's purr, looked up when created
+    std::string character_;       // cached name of catControls at set-up
 };
 
 }  // namespace yr

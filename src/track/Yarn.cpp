@@ -295,6 +295,19 @@ void Yarn::prepareGameForMultiplayer() {
     handOffCommon();
 }
 
+void Yarn::skipDrawing() {
+    allYarnUsed = true;
+    show(flag, false);
+    show(yarnVisual, false);
+    show(closeTheLoopText, false);
+    countDown = true;
+    countDownTimeStamp = levelTime();
+    if (auto* body = getComponent<Rigidbody>()) {
+        body->isKinematic = true;
+        body->detectCollisions = false;
+    }
+}
+
 // --- Count-down and release -------------------------------------------------------
 
 void Yarn::checkForCountDown() {

@@ -78,6 +78,9 @@ public:
     void saveConstallationToFile();
     void cameraChange();
     void reset();
+    // The level races on its predrawn track: no drawing, the count-down
+    // starts at once. The player's racer calls it at its set-up.
+    void skipDrawing();
 
     static constexpr const char* kCollectText = "COLLECT ALL STAR CRYSTALS\nAND CLOSE THE LOOP TO START RACING";
     static constexpr const char* kAllFoundText = "ALL STAR CRYSTALS FOUND!\nCLOSE THE LOOP TO START RACING";

@@ -1,0 +1,123 @@
+#include "app/RaceAutopilot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "racer/Kitten.h"
+
+namespace yr::app {
+
+namespace {
+
+Vector3 flat(Vector3 v) { return {v.x, 0, v.z}; }
+
+// The nearest point to `p` on the segment a-b, on the ground plane.
+Vector3 nearestOnSegment(Vector3 p, Vector3 a, Vector3 b) {
+    a = flat(a), b = flat(b), p = flat(p);
+    const Vector3 ab = b - a;
+    const float len2 = ab.sqrMagnitude();
+    const float t = len2 > 1e-9f ? std::clamp(Vector3::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+    return a + ab * t;
+}
+
+}  // namespace
+
+void RaceAutopilot::letGo(ScriptedController& controller) {
+    ScriptedController::LiveHand& hand = controller.hand(Hand::Right);
+    hand.trigger = 0;
+    hand.primary = false;
+    hand.acceleration = Vector3::zero();
+    hand.orientation.z = 0;
+}
+
+// Signed distance of the path from the racer along its right axis: positive
+// when the path lies to its right.
+float RaceAutopilot::offPath(const Kitten& racer) const {
+    const auto& path = *racer.savedPositions;
+    if (path.size() < 2) return 0;
+    const size_t next = size_t(racer.nextPos) % path.size();
+    const size_t prev = next == 0 ? path.size() - 1 : next - 1;
+    const Transform& t = racer.transform();
+    const Vector3 onPath = nearestOnSegment(t.position(), path[prev], path[next]);
+    return Vector3::dot(onPath - flat(t.position()), flat(t.right()));
+}
+
+// A rival just ahead on the racer's line; `side` says which way is free
+// (+1 right, -1 left).
+bool RaceAutopilot::blocked(const Kitten& player, float* side) const {
+    const Transform& me = player.transform();
+    for (const Tally& t : tallies_) {
+        const Kitten* rival = t.racer.get();
+        if (!rival || rival == &player || !rival->gameObject().activeInHierarchy()) continue;
+        const Vector3 d = flat(rival->transform().position() - me.position());
+        const float ahead = Vector3::dot(d, flat(me.forward()));
+        const float across = Vector3::dot(d, flat(me.right()));
+        if (ahead > 0 && ahead < kBlockedAhead && std::fabs(across) < kBlockedSide) {
+            *side = across > 0 ? -1.0f : 1.0f;
+            return true;
+        }
+    }
+    return false;
+}
+
+void RaceAutopilot::count(Engine& engine, Kitten& player) {
+    if (tallies_.empty() || player_.get() != &player) {
+        tallies_.clear();
+        player_ = &player;
+        // The player's racer first, then the competitors in the order the
+        // level lists them.
+        tallies_.push_back({&player, player.characterName(), true});
+        for (GameObject* o : engine.findObjectsWithTag("Competitor"))
+            if (auto* k = o->getComponent<Kitten>()) tallies_.push_back({k, k->characterName(), false});
+        for (Tally& t : tallies_) {
+            t.lastNextPos = t.racer->nextPos;
+            t.lastZap = t.racer->zap;
+        }
+    }
+    for (Tally& t : tallies_) {
+        Kitten* k = t.racer.get();
+        if (!k) continue;
+        // Wrapping from the far end of the path to its start is a loop.
+        if (k->nextPos < t.lastNextPos && k->savedPositions &&
+            t.lastNextPos >= int(k->savedPositions->size()) / 2 && k->nextPos < int(k->savedPositions->size()) / 4)
+            ++t.loops;
+        t.lastNextPos = k->nextPos;
+        if (k->zap.get() && k->zap != t.lastZap) ++t.pathResets;
+        t.lastZap = k->zap;
+    }
+}
+
+void RaceAutopilot::drive(Engine& engine, ScriptedController& controller, Kitten& player) {
+    count(engine, player);
+    ScriptedController::LiveHand& hand = controller.hand(Hand::Right);
+    hand.aimAt.reset();
+    hand.primary = false;
+    if (player.sleeping || player.stopTime) {
+        letGo(controller);
+        return;
+    }
+    hand.trigger = 1;
+    // Roll towards the path: a roll to the left pushes the racer left.
+    const float off = offPath(player);
+    hand.orientation.z = std::clamp(-off * kRollPerUnit, -kMaxRoll, kMaxRoll);
+    // A rival in the way: flick past it. The game lets a flick through only
+    // every 1.5 s, so holding the shake longer does nothing more.
+    float side = 0;
+    hand.acceleration = blocked(player, &side) ? Vector3(side * kFlick, 0, 0) : Vector3::zero();
+}
+
+std::vector<std::string> RaceAutopilot::report() const {
+    std::vector<std::string> out;
+    for (const Tally& t : tallies_) {
+        const Kitten* k = t.racer.get();
+        if (!k) continue;
+        const size_t points = k->savedPositions ? k->savedPositions->size() : 0;
+        out.push_back("racer " + t.character + (t.you ? " (you)" : "") + ": " + std::to_string(t.loops) +
+                      (t.loops == 1 ? " loop" : " loops") + ", path point " + std::to_string(k->nextPos) + " of " +
+                      std::to_string(points) + ", " + std::to_string(t.pathResets) +
+                      (t.pathResets == 1 ? " path reset" : " path resets"));
+    }
+    return out;
+}
+
+}  // namespace yr::app

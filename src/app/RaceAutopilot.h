@@ -1,0 +1,59 @@
+#pragma once
+// The bot's hands once the race is on: it holds the trigger, rolls the
+// controller to stay near the path and flicks it to get past a rival that
+// blocks its way, all through the scripted controller as a person would.
+// It also keeps the tally of every racer that the run prints at the end:
+// loops, where on the path, and how often the game had to put it back.
+//
+// Loops are counted here, from a racer's next path point wrapping round to
+// the start; the game itself keeps no lap counter.
+#include <string>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/vr/ScriptedController.h"
+
+namespace yr {
+class Kitten;
+}
+
+namespace yr::app {
+
+class RaceAutopilot {
+public:
+    // One frame of racing, before the frame's input is read.
+    void drive(Engine& engine, ScriptedController& controller, Kitten& player);
+    // Lets go of everything (the race is over or the level went away).
+    static void letGo(ScriptedController& controller);
+
+    struct Tally {
+        Ref<Kitten> racer;
+        std::string character;
+        bool you = false;
+        int loops = 0;
+        int pathResets = 0;
+        int lastNextPos = 0;
+        Ref<GameObject> lastZap;  // a new zap means the game put the racer back
+    };
+    const std::vector<Tally>& tallies() const { return tallies_; }
+    // One line per racer, the player's first:
+    // "racer TANK (you): 3 loops, path point 41 of 265, 0 path resets".
+    std::vector<std::string> report() const;
+
+    // How the bot drives.
+    static constexpr float kRollPerUnit = 25;    // degrees of roll per unit off the path
+    static constexpr float kMaxRoll = 70;        // degrees
+    static constexpr float kBlockedAhead = 4.5f;  // a rival this near ahead blocks the way
+    static constexpr float kBlockedSide = 1.2f;   // ...and this near the racer's line
+    static constexpr float kFlick = 25;           // m/s² sideways: a flick
+
+private:
+    void count(Engine& engine, Kitten& player);
+    float offPath(const Kitten& racer) const;
+    bool blocked(const Kitten& player, float* side) const;
+
+    std::vector<Tally> tallies_;
+    Ref<Kitten> player_;
+};
+
+}  // namespace yr::app
