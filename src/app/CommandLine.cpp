@@ -1,7 +1,9 @@
 #include "app/CommandLine.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -101,6 +103,13 @@ const std::vector<Flag>& flags() {
              o.scene = v;
              return std::string();
          }},
+        {"--pref", true,
+         [](Options& o, const std::string& v) {
+             Options::Pref pref;
+             std::string error = parsePref(v, pref);
+             if (error.empty()) o.prefs.push_back(std::move(pref));
+             return error;
+         }},
         {"--controller", true,
          [](Options& o, const std::string& v) {
              std::string error;
@@ -134,6 +143,35 @@ const std::vector<Flag>& flags() {
 }
 
 }  // namespace
+
+std::string parsePref(const std::string& arg, Options::Pref& out) {
+    const size_t eq = arg.find('=');
+    if (eq == std::string::npos || eq == 0) return "--pref needs KEY=VALUE, got \"" + arg + "\"";
+    out.key = arg.substr(0, eq);
+    out.text = arg.substr(eq + 1);
+    const std::vector<keys::KeyInfo> known = keys::everyKey();
+    auto it = std::find_if(known.begin(), known.end(), [&](const keys::KeyInfo& k) { return k.name == out.key; });
+    if (it == known.end()) return "--pref: the game keeps no key \"" + out.key + "\"";
+    out.type = it->type;
+    switch (out.type) {
+        case keys::KeyType::Int: {
+            long v;
+            if (!parseLong(out.text, v) || v < INT32_MIN || v > INT32_MAX)
+                return "--pref " + out.key + ": \"" + out.text + "\" is not a whole number (the key holds an integer)";
+            out.intValue = int(v);
+            break;
+        }
+        case keys::KeyType::Float: {
+            double v;
+            if (!parseDouble(out.text, v) || !std::isfinite(float(v)))
+                return "--pref " + out.key + ": \"" + out.text + "\" is not a number (the key holds a float)";
+            out.floatValue = float(v);
+            break;
+        }
+        case keys::KeyType::String: break;
+    }
+    return {};
+}
 
 ParseResult parseCommandLine(const std::vector<std::string>& args) {
     ParseResult r;
@@ -192,6 +230,8 @@ std::string usageText() {
            "  --seed N             seed of the random source (default 1)\n"
            "  --data-dir DIR       folder for saves (default $XDG_DATA_HOME/yarnrace)\n"
            "  --scene NAME         start in this scene\n"
+           "  --pref KEY=VALUE     write a stored key before the first scene loads, e.g.\n"
+           "                       --pref SelectedCat=2 --pref Predrawn=1 (repeatable)\n"
            "  --controller KIND    desktop, gamepad, none (look with the head) or\n"
            "                       script:FILE (play the controls from a file); default:\n"
            "                       a gamepad if one is plugged in, else desktop;\n"

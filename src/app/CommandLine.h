@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "flow/StoredKeys.h"
 #include "platform/vr/Controls.h"
 
 namespace yr::app {
@@ -27,7 +28,21 @@ struct Options {
     // The drawing autopilot plays the level (headless when there is no
     // display).
     bool autoplay = false;
+    // --pref KEY=VALUE: stored keys written before the first scene loads,
+    // in the order given, each already checked against its key's type.
+    struct Pref {
+        std::string key;
+        keys::KeyType type = keys::KeyType::Int;
+        int intValue = 0;
+        float floatValue = 0;
+        std::string text;  // the value as given
+    };
+    std::vector<Pref> prefs;
 };
+
+// Checks "KEY=VALUE" against the key's declared type; an error text names
+// what does not fit, empty when it is understood.
+std::string parsePref(const std::string& arg, Options::Pref& out);
 
 struct ParseResult {
     Options options;

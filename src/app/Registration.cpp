@@ -30,6 +30,7 @@
 #include "racer/CharacterExpression.h"
 #include "racer/Kitten.h"
 #include "racer/TemplateLibrary.h"
+#include "cosmetics/CatPose.h"
 #include "racer/RankingSystemControls.h"
 #include "track/StarStuffRenderer.h"
 #include "track/TrailLine.h"
@@ -51,7 +52,10 @@ void registerComponents() {
 
     // The game's own components.
     r.add<Kitten>();
+    // What the racer drives, collides and purrs with.
+    r.require("Kitten", {"Rigidbody", "BoxCollider", "AudioSource"});
     r.add<TemplateLibrary>();
+    r.add<CatPose>();
     r.add<CatAI>();
     r.add<Yarn>();
     r.add<drawThisTrack>();

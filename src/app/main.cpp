@@ -130,6 +130,13 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
         };
     }
+    for (const app::Options::Pref& pref : opt.prefs) {
+        switch (pref.type) {
+            case keys::KeyType::Int: engine.prefs().setInt(pref.key, pref.intValue); break;
+            case keys::KeyType::Float: engine.prefs().setFloat(pref.key, pref.floatValue); break;
+            case keys::KeyType::String: engine.prefs().setString(pref.key, pref.text); break;
+        }
+    }
     app::registerDemoScene(engine);
     // The documents' build order, intro first; the demo scene, built by code,
     // comes last. Without documents the game starts in the demo. The

@@ -47,6 +47,9 @@ TEST(ContentCheck, FolderFaultsNameTheFilesAsOnDisk) {
     folder.write("scenes/Intro.json", R"({ "objects": [ { "name": "Logo", "components": [ { "type": "Camera", "fov": 60 } ] } ] })");
     folder.write("scenes/Extra.json", "{}");
     folder.write("prefabs/Lamp.json", R"({ "name": "Lamp", "layer": "UI" })");
+    // A racer with a body but no box to collide with, and no engine sound.
+    folder.write("prefabs/Kart.json",
+                 R"({ "name": "Kart", "components": [ { "type": "Rigidbody" }, { "type": "Kitten" } ] })");
     folder.write("prefabs/notes.txt", "not a document");
 
     ContentCheckReport report = app::checkContentFolder(folder.path());
@@ -55,9 +58,11 @@ TEST(ContentCheck, FolderFaultsNameTheFilesAsOnDisk) {
               (std::vector<std::string>{
                   d + "/scenes/build-order.json: (root): scene \"Extra\" (" + d + "/scenes/Extra.json) is not in the build order",
                   d + "/scenes/Intro.json: /objects/0/components/0/fov: Camera has no field \"fov\"",
+                  d + "/prefabs/Kart.json: /components/1: Kitten needs BoxCollider on its object",
+                  d + "/prefabs/Kart.json: /components/1: Kitten needs AudioSource on its object",
               }));
     EXPECT_EQ(report.scenes, 2u);
-    EXPECT_EQ(report.prefabs, 1u);
+    EXPECT_EQ(report.prefabs, 2u);
 }
 
 TEST(ContentCheck, MaterialsAndPicturesComeFromTheFolderAndNameTheirOwnFiles) {

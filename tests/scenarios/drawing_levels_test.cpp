@@ -102,8 +102,9 @@ protected:
         yarn = run.yarn();
         ASSERT_NE(yarn, nullptr);
         ASSERT_TRUE(run.runUntil([&] { return run.autopilot->loopClosed(); }, kTwoMinutes));
+        // Four: the competitor of the player's own character stays home.
         for (GameObject* c : run.engine.findObjectsWithTag("Competitor")) competitors.push_back(c);
-        ASSERT_EQ(competitors.size(), 5u);
+        ASSERT_EQ(competitors.size(), 4u);
     }
 
     LevelRun run;
@@ -172,7 +173,7 @@ TEST_F(FootHills, TheCountDownShowsItsMarksThenLetsThePlayerGoFirstAndTheCompeti
     EXPECT_EQ(run.messages.back().rfind("race started: ", 0), 0u) << run.messages.back();
 }
 
-TEST_F(FootHills, ReleasedRacersSettleUprightOnTheGround) {
+TEST_F(FootHills, ReleasedRacersDriveUprightOnTheGround) {
     ASSERT_TRUE(run.runUntil([&] { return yarn->raceStart; }, run.levelTime() + 8));
     run.step(int(2.0f / LevelRun::kDt));
     std::vector<GameObject*> racers = competitors;
@@ -183,7 +184,8 @@ TEST_F(FootHills, ReleasedRacersSettleUprightOnTheGround) {
         const Vector3 bottom = r->transform().transformPoint(box->center - Vector3(0, box->size.y * 0.5f, 0));
         EXPECT_NEAR(bottom.y, groundBelow(run.engine, bottom), 0.35f) << "resting on the grass";
         EXPECT_GT(Vector3::dot(r->transform().up(), Vector3::up()), 0.95f) << "on its wheels";
-        EXPECT_LT(r->getComponent<Rigidbody>()->velocity().magnitude(), 0.5f);
+        // Driving along the ground, not bouncing off it.
+        EXPECT_LT(std::fabs(r->getComponent<Rigidbody>()->velocity().y), 1.0f);
     }
 }
 

@@ -18,8 +18,8 @@ using namespace yr;
 
 namespace {
 
-std::string prefabText() {
-    std::ifstream in(contentDir() + "/prefabs/GameManagerLib.json");
+std::string prefabText(const std::string& name = "GameManagerLib") {
+    std::ifstream in(contentDir() + "/prefabs/" + name + ".json");
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
@@ -33,6 +33,9 @@ protected:
         registerSoundSet(engine.assets());
         auto source = std::make_shared<MemorySource>();
         source->set("prefabs/GameManagerLib.json", prefabText());
+        // The effect templates it keeps beside the sounds.
+        for (const char* effect : {"SpeedCloud", "BurgerExplosion"})
+            source->set(std::string("prefabs/") + effect + ".json", prefabText(effect));
         source->set("scenes/build-order.json", R"(["Test"])");
         source->set("scenes/Test.json", R"({"objects": [{"prefab": "GameManagerLib"}]})");
         installSceneDocuments(engine, source);

@@ -474,6 +474,22 @@ void SceneBuilder::buildComponent(const Json& j, const Loc& loc, GameObject& o, 
     }
     Component& c = o.addComponent(type->create());
     bindFields(c, j, loc, scope, true);
+    if (registry_.requirements(typeName)) needy_.push_back(Needy{&c, scope.doc->file, loc.pointer()});
+}
+
+// Checked once everything is built, so components an instance or an
+// override adds count too.
+void SceneBuilder::checkRequirements() {
+    for (const Needy& n : needy_) {
+        const std::string& typeName = n.component->type().name;
+        for (const std::string& sibling : *registry_.requirements(typeName)) {
+            bool found = false;
+            for (const auto& c : n.component->gameObject().components()) found |= c->type().name == sibling;
+            if (!found)
+                faults_.add(ContentFault{n.file, n.pointer, typeName + " needs " + sibling + " on its object"});
+        }
+    }
+    needy_.clear();
 }
 
 void SceneBuilder::bindFields(Component& c, const Json& j, const Loc& loc, const Scope& scope, bool componentEntry) {
@@ -915,6 +931,7 @@ Object* SceneBuilder::resolveRef(const PendingRef& p) {
 }
 
 void SceneBuilder::resolve() {
+    checkRequirements();
     rootIndex_.clear();
     for (GameObject* o : sceneRoots_) rootIndex_[o->name()].push_back(o);
     for (const PendingRef& p : pending_) {

@@ -175,6 +175,13 @@ private:
     GameObject* holder_ = nullptr;  // parent of the templates: inactive, found by no search
     std::map<std::string, Template, std::less<>> templates_;
     std::vector<PendingRef> pending_;
+    // Components whose type needs others beside it, with where they were written.
+    struct Needy {
+        Component* component;
+        std::string file, pointer;
+    };
+    std::vector<Needy> needy_;
+    void checkRequirements();
     std::unordered_map<FieldKey, uint64_t, FieldKeyHash> serials_;  // last write of each field
     uint64_t serial_ = 0;
     std::unordered_map<std::string_view, std::vector<GameObject*>> rootIndex_;

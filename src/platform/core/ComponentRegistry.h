@@ -30,8 +30,19 @@ public:
         return out;
     }
 
+    // Components `type` cannot work without on the same object; the content
+    // loader reports a document that leaves one out.
+    void require(std::string_view type, std::vector<std::string> siblings) {
+        requires_[std::string(type)] = std::move(siblings);
+    }
+    const std::vector<std::string>* requirements(std::string_view type) const {
+        auto it = requires_.find(type);
+        return it == requires_.end() ? nullptr : &it->second;
+    }
+
 private:
     std::map<std::string, const ComponentType*, std::less<>> types_;
+    std::map<std::string, std::vector<std::string>, std::less<>> requires_;
 };
 
 }  // namespace yr

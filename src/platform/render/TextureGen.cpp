@@ -161,6 +161,12 @@ std::shared_ptr<Texture> named(std::string_view name) {
             bool edge = fu < 0.04f || fv < 0.04f;
             return edge ? Color::rgb8(70, 70, 80) : Color::rgb8(225, 225, 230);
         });
+    } else if (name == "tread") {
+        // Caterpillar links: dark cleats across the band, lighter gaps.
+        t = paint(64, [](float, float v) {
+            const float fv = std::fmod(v * 8, 1.0f);
+            return fv < 0.55f ? Color::rgb8(48, 48, 54) : Color::rgb8(118, 118, 126);
+        });
     } else if (name == "gradient") t = gradient(Color::white(), Color::rgb8(40, 40, 40));
     else if (name == "noise") t = noise(Color::black(), Color::white());
     else if (name == "grass") t = grass();
