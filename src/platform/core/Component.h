@@ -65,6 +65,8 @@ public:
     bool isActiveAndEnabled() const;
     bool isDestroyed() const { return destroyed_; }
     bool hasStarted() const { return started_; }
+    // Rises with every component added; look-ups order by it within an object.
+    uint64_t creationOrder() const { return creationOrder_; }
 
     // --- Hooks -------------------------------------------------------------
     // Once, when its object is first active (a disabled component gets it too).
@@ -118,6 +120,7 @@ public:
 private:
     friend class GameObject;
     friend class Engine;
+    friend class ObjectIndex;
     void invokeRaw(std::string name, float seconds, std::function<void()> fn);
 
     GameObject* owner_ = nullptr;
@@ -127,6 +130,8 @@ private:
     bool enabledCalled_ = false;  // onEnable ran without a matching onDisable
     bool destroyed_ = false;
     bool finalized_ = false;  // its disable and destroy hooks have run
+    bool indexed_ = false;    // listed in the engine's by-type look-ups
+    uint64_t creationOrder_ = 0;
 };
 
 // Declares the boilerplate of a component class.

@@ -76,7 +76,9 @@ void Engine::insertSystem(std::unique_ptr<EngineSystem> system) {
 GameObject& Engine::createObject(std::string name, Transform* parent) {
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
     GameObject& o = *objects_.back();
+    o.creationOrder_ = ++creationCounter_;
     if (parent) o.transform().setParent(parent, false);
+    if (ObjectIndex::live(o)) index_.objectLive(o);
     return o;
 }
 
@@ -86,6 +88,7 @@ void Engine::componentAdded(Component& c) {
         c.destroyed_ = true;
         return;
     }
+    index_.componentAdded(c);
     const uint32_t hooks = c.type().hooks;
     if (hooks & kHookFrame) frameHooks_.push_back(&c);
     if (hooks & kHookAfterFrame) afterFrameHooks_.push_back(&c);
@@ -132,7 +135,7 @@ void Engine::closeBuildScope() {
 GameObject& Engine::cloneTree(const GameObject& src, Transform* parent,
                               std::vector<std::pair<const Object*, Object*>>& map) {
     GameObject& o = createObject(src.name_, parent);
-    o.tag_ = src.tag_;
+    o.setTag(src.tag_);
     o.layer_ = src.layer_;
     o.transform_.localPosition_ = src.transform_.localPosition_;
     o.transform_.localRotation_ = src.transform_.localRotation_;
@@ -183,7 +186,7 @@ GameObject& Engine::instantiate(const GameObject& tmpl, Transform* parent) {
         BuildScope scope(*this);
         std::vector<std::pair<const Object*, Object*>> pairs;
         result = &cloneTree(tmpl, parent, pairs);
-        result->name_ += "(Clone)";
+        result->setName(result->name_ + "(Clone)");
         if (!parent && tmpl.transform_.parent()) {
             result->transform_.setPosition(tmpl.transform_.position());
             result->transform_.setRotation(tmpl.transform_.rotation());
@@ -212,6 +215,7 @@ GameObject& Engine::instantiate(const GameObject& tmpl, Vector3 position, Quater
 void Engine::markDestroyed(GameObject& obj) {
     if (obj.destroyed_) return;
     obj.destroyed_ = true;
+    index_.objectLeft(obj);
     dyingObjects_.push_back(&obj);
     for (auto& c : obj.components_) c->destroyed_ = true;
     for (Transform* child : obj.transform_.children()) markDestroyed(child->gameObject());
@@ -222,6 +226,7 @@ void Engine::destroy(GameObject& obj) { markDestroyed(obj); }
 void Engine::destroy(Component& component) {
     if (component.destroyed_) return;
     component.destroyed_ = true;
+    index_.componentDestroyed(component);
     dyingComponents_.push_back(&component);
 }
 
@@ -252,6 +257,8 @@ void Engine::flushDestroyed() {
         std::erase_if(pendingStart_, gone);
         std::erase_if(pendingActivation_, gone);
 
+        // Nothing freed below may stay listed.
+        index_.compact();
         for (Component* c : comps) {
             GameObject* owner = c->owner_;
             if (owner->destroyed_) continue;  // freed with its object
@@ -276,6 +283,8 @@ void Engine::flushDestroyed() {
             return std::binary_search(freeing.begin(), freeing.end(), p.get());
         });
     }
+    // What was only deactivated this frame leaves the look-ups too.
+    index_.compact();
 }
 
 // --- Scenes ------------------------------------------------------------------
@@ -388,22 +397,9 @@ void Engine::step(float frameTime) {
 
 // --- Finding -----------------------------------------------------------------
 
-GameObject* Engine::find(std::string_view name) const {
-    for (auto& o : objects_)
-        if (!o->destroyed_ && o->activeInHierarchy_ && o->name_ == name) return o.get();
-    return nullptr;
-}
-
-GameObject* Engine::findWithTag(std::string_view tag) const {
-    for (auto& o : objects_)
-        if (!o->destroyed_ && o->activeInHierarchy_ && o->tag_ == tag) return o.get();
-    return nullptr;
-}
-
 std::vector<GameObject*> Engine::findObjectsWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
-    for (auto& o : objects_)
-        if (!o->destroyed_ && o->activeInHierarchy_ && o->tag_ == tag) out.push_back(o.get());
+    for (GameObject* o : allWithTag(tag)) out.push_back(o);
     return out;
 }
 

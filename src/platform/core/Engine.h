@@ -29,6 +29,7 @@
 #include "platform/core/AssetLibrary.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/ObjectIndex.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Scheduler.h"
 #include "platform/core/Screen.h"
@@ -99,25 +100,71 @@ public:
     void destroy(GameObject& obj);
     void destroy(Component& component);
 
-    // First active object with the name.
-    GameObject* find(std::string_view name) const;
-    GameObject* findWithTag(std::string_view tag) const;
+    // --- Look-ups ------------------------------------------------------------
+    // All of these read the engine's indexes (ObjectIndex.h): a probe, never a
+    // walk over the objects. "First" means first in creation order among the
+    // objects active in the hierarchy and not marked destroyed.
+    GameObject* find(std::string_view name) const { return index_.firstNamed(name); }
+    GameObject* findWithTag(std::string_view tag) const { return index_.firstTagged(tag); }
+    // A copy, safe to keep while objects come and go; allWithTag walks without one.
     std::vector<GameObject*> findObjectsWithTag(std::string_view tag) const;
+    // The first such object's first component of type T, if it is enabled.
     template <class T>
     T* findObjectOfType() const {
-        for (auto& o : objects_)
-            if (!o->destroyed_ && o->activeInHierarchy_)
-                if (auto* t = o->getComponent<T>(); t && t->enabled()) return t;
+        const GameObject* seen = nullptr;
+        for (Component* c : listOf<T>()) {
+            if (!ObjectIndex::live(*c) || &c->gameObject() == seen) continue;
+            seen = &c->gameObject();
+            if (c->enabled()) return static_cast<T*>(c);
+        }
         return nullptr;
     }
+    // Every component of type T on those objects, enabled or not, as a copy.
     template <class T>
     std::vector<T*> findObjectsOfType() const {
         std::vector<T*> out;
-        for (auto& o : objects_)
-            if (!o->destroyed_ && o->activeInHierarchy_)
-                for (T* t : o->getComponents<T>()) out.push_back(t);
+        for (T* t : allOfType<T>()) out.push_back(t);
         return out;
     }
+
+    // Walks without a copy. Objects made or activated during the walk may or
+    // may not be visited; take the find* copy when a walk changes the world.
+    template <class T, class List>
+    class LiveRange {
+    public:
+        struct iterator {
+            const List* list;
+            size_t i;
+            void skip() {
+                while (i < list->size() && !ObjectIndex::live(*(*list)[i])) ++i;
+            }
+            T* operator*() const { return static_cast<T*>((*list)[i]); }
+            iterator& operator++() {
+                ++i;
+                skip();
+                return *this;
+            }
+            bool operator!=(const iterator& o) const { return i < list->size() && i != o.i; }
+        };
+        explicit LiveRange(const List& list) : list_(&list) {}
+        iterator begin() const {
+            iterator it{list_, 0};
+            it.skip();
+            return it;
+        }
+        iterator end() const { return {list_, list_->size()}; }
+
+    private:
+        const List* list_;
+    };
+    template <class T>
+    LiveRange<T, std::vector<Component*>> allOfType() const {
+        return LiveRange<T, std::vector<Component*>>(listOf<T>());
+    }
+    LiveRange<GameObject, std::vector<GameObject*>> allWithTag(std::string_view tag) const {
+        return LiveRange<GameObject, std::vector<GameObject*>>(index_.tagged(tag));
+    }
+
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
 
     // Groups construction: hooks of components added inside a build scope run
@@ -164,6 +211,14 @@ private:
     friend class Component;
     friend class SceneManager;
 
+    // The list for T, made on its first look-up.
+    template <class T>
+    const std::vector<Component*>& listOf() const {
+        return index_.ofType(
+            componentTypeSlot<T>(), [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; },
+            objects_);
+    }
+
     void componentAdded(Component& c);
     void activate(Component& c);
     void deactivate(Component& c);
@@ -188,6 +243,9 @@ private:
     bool prefsInMemory_ = false;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
+    // Mutable: a list for a type is made by the first look-up, which is const.
+    mutable ObjectIndex index_;
+    uint64_t creationCounter_ = 0;
     std::vector<Component*> frameHooks_, afterFrameHooks_, fixedHooks_, pendingStart_;
     std::vector<Component*> pendingActivation_;
     std::vector<GameObject*> dyingObjects_;

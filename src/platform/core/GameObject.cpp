@@ -1,6 +1,7 @@
 #include "platform/core/GameObject.h"
 
 #include <string>
+#include <utility>
 
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
@@ -19,12 +20,20 @@ GameObject::~GameObject() {
     components_.clear();
 }
 
+void GameObject::setName(std::string name) {
+    if (name == name_) return;
+    std::string old = std::exchange(name_, std::move(name));
+    engine_->index_.renamed(*this, old);
+}
+
 bool GameObject::setTag(std::string_view tag) {
     if (!isKnownTag(tag)) {
         Log::error("unknown tag \"" + std::string(tag) + "\" on object \"" + name_ + "\"");
         return false;
     }
-    tag_ = std::string(tag);
+    if (tag_ == tag) return true;
+    std::string old = std::exchange(tag_, std::string(tag));
+    engine_->index_.retagged(*this, old);
     return true;
 }
 
@@ -53,6 +62,10 @@ void GameObject::refreshActive(bool parentActive) {
     if (now != activeInHierarchy_) {
         activeInHierarchy_ = now;
         if (!destroyed_) {
+            if (now)
+                engine_->index_.objectLive(*this);
+            else
+                engine_->index_.objectLeft(*this);
             // Copy: hooks may add components.
             std::vector<Component*> comps;
             for (auto& c : components_) comps.push_back(c.get());
@@ -79,6 +92,7 @@ void GameObject::markSurvivesSceneLoads() {
 Component& GameObject::addComponent(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.owner_ = this;
+    c.creationOrder_ = ++engine_->creationCounter_;
     components_.push_back(std::move(component));
     engine_->componentAdded(c);
     return c;

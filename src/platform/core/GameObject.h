@@ -27,7 +27,7 @@ public:
     const Transform& transform() const { return transform_; }
 
     const std::string& name() const { return name_; }
-    void setName(std::string name) { name_ = std::move(name); }
+    void setName(std::string name);
     const std::string& tag() const { return tag_; }
     // Tags come from a fixed list; an unknown tag is refused and logged.
     bool setTag(std::string_view tag);
@@ -103,10 +103,14 @@ public:
 
     Ref<GameObject> ref() const { return Ref<GameObject>(this); }
 
+    // Rises with every object the engine makes; look-ups order by it.
+    uint64_t creationOrder() const { return creationOrder_; }
+
 private:
     friend class Engine;
     friend class Transform;
     friend class Component;
+    friend class ObjectIndex;
     static bool alive(const Component* c);
     template <class T>
     void collectInChildren(std::vector<T*>& out, bool includeInactive) {
@@ -126,6 +130,8 @@ private:
     bool activeInHierarchy_ = true;
     bool destroyed_ = false;
     bool survives_ = false;
+    bool indexed_ = false;  // listed in the engine's name and tag look-ups
+    uint64_t creationOrder_ = 0;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
 };

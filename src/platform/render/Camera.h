@@ -40,8 +40,10 @@ public:
             .add("occlusionCulling", &Camera::occlusionCulling);
     }
 
-    static Camera* main(Engine& engine) {
-        for (Camera* c : engine.findObjectsOfType<Camera>())
+    // The first enabled camera marked main, in creation order; a probe of the
+    // engine's camera list, so frame hooks may ask every frame.
+    static Camera* main(const Engine& engine) {
+        for (Camera* c : engine.allOfType<Camera>())
             if (c->isMain && c->enabled()) return c;
         return nullptr;
     }

@@ -135,13 +135,8 @@ void collectScene(Engine& engine, const Camera& camera, int width, int height, D
         L.skyTop = env->skyColor;
         L.skyHorizon = env->horizonColor;
     }
-    for (auto& o : engine.objects()) {
-        if (o->isDestroyed() || !o->activeInHierarchy()) continue;
-        for (auto& c : o->components()) {
-            if (c->isDestroyed() || !c->enabled()) continue;
-            if (auto* r = dynamic_cast<Renderer*>(c.get())) r->collect(out);
-        }
-    }
+    for (Renderer* r : engine.allOfType<Renderer>())
+        if (r->enabled()) r->collect(out);
 }
 
 }  // namespace yr
