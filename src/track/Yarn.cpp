@@ -81,6 +81,11 @@ void Yarn::updateCounter() const {
 
 // --- Set-up -------------------------------------------------------------------
 
+void Yarn::onCreate() {
+    body_ = getComponent<Rigidbody>();
+    rollSound_ = getComponent<AudioSource>();
+}
+
 void Yarn::onStart() {
     raceStart = false;
     starStuffSymbol = findObject("StarStuffGUI");
@@ -95,7 +100,7 @@ void Yarn::onStart() {
     savedPositions = makePath();
     yarnScale = originalScale = transform().localScale();
     originalPosition = transform().position();
-    if (auto* body = getComponent<Rigidbody>()) originalMass = body->mass;
+    if (Rigidbody* body = body_.get()) originalMass = body->mass;
     allYarnUsed = false;
 
     obstacles = refsOf(findObjectsWithTag("Obstacle"));
@@ -162,7 +167,7 @@ void Yarn::moveYarn(float x, float /*y*/, float z) {
     if (mouseIsDown) {
         const Vector3 here = t.position();
         if (Vector3(x - here.x, 0, z - here.z).sqrMagnitude() > 1e-8f) t.lookAt(Vector3(x, here.y, z));
-        if (auto* body = getComponent<Rigidbody>()) body->addRelativeForce(Vector3(0, 0, 2));
+        if (Rigidbody* body = body_.get()) body->addRelativeForce(Vector3(0, 0, 2));
     }
     const Vector3 local = t.localPosition();
     if (Vector3::distance(mousePosSavedDown, local) > kRecordStep) {
@@ -175,7 +180,7 @@ void Yarn::moveYarn(float x, float /*y*/, float z) {
 
 void Yarn::GetMouseDown() {
     Input& input = Input::of(engine());
-    auto* sound = getComponent<AudioSource>();
+    AudioSource* sound = rollSound_.get();
     if (input.pointerPressed(0)) mousePosSavedDown = transform().localPosition();
     if (input.pointerHeld(0)) {
         mouseIsDown = true;
@@ -224,13 +229,13 @@ void Yarn::handOffCommon() {
         shooter->makeLineRendererDisappear();
         show(shooter->hotspot, false);
     }
-    if (auto* body = getComponent<Rigidbody>()) {
+    if (Rigidbody* body = body_.get()) {
         body->isKinematic = true;
         body->detectCollisions = false;
     }
     // The button is no longer read once drawing is over, so the roll sound
     // would loop on through the race.
-    if (auto* sound = getComponent<AudioSource>(); sound && sound->isPlaying()) sound->stop();
+    if (AudioSource* sound = rollSound_.get(); sound && sound->isPlaying()) sound->stop();
     show(closeTheLoopText, false);
     show(starStuffSymbol, false);
     show(starStuffText, false);
@@ -264,7 +269,7 @@ void Yarn::prepareGame() {
     savedPositions->push_back(t.localPosition());  // the closing point
     const Vector3 start = savedPositions->front();
     t.setLocalPosition(Vector3(start.x, t.localPosition().y, start.z));
-    if (auto* body = getComponent<Rigidbody>()) {
+    if (Rigidbody* body = body_.get()) {
         body->setVelocity(Vector3::zero());
         body->setAngularVelocity(Vector3::zero());
     }
@@ -288,7 +293,7 @@ void Yarn::prepareGameForMultiplayer() {
     allYarnUsed = true;
     show(finishHorn, true);
     show(flag, false);
-    if (auto* body = getComponent<Rigidbody>()) {
+    if (Rigidbody* body = body_.get()) {
         body->setVelocity(Vector3::zero());
         body->setAngularVelocity(Vector3::zero());
     }
@@ -418,7 +423,7 @@ void Yarn::reset() {
         o->transform().setLocalPosition(originalPosition);
         o->transform().setLocalScale(originalScale);
     }
-    if (auto* body = getComponent<Rigidbody>()) {
+    if (Rigidbody* body = body_.get()) {
         body->setVelocity(Vector3::zero());
         body->setAngularVelocity(Vector3::zero());
         body->mass = originalMass;

@@ -16,7 +16,9 @@
 
 namespace yr {
 
+class AudioSource;
 class Kitten;
+class Rigidbody;
 
 class Yarn : public Component {
     YR_COMPONENT(Yarn)
@@ -62,6 +64,8 @@ public:
 
     // Set-up, once when the level starts.
     void onStart() override;
+    // Finds its own body and roll sound.
+    void onCreate() override;
     // The physics step routine.
     void onFixedStep() override;
     // The crystal trigger.
@@ -89,6 +93,9 @@ public:
     static constexpr float kCloseRadius = 2.0f;    // how near the start it closes
 
 private:
+    Ref<Rigidbody> body_;       // its own, found once
+    Ref<AudioSource> rollSound_;  // its own roll sound, found once
+
     Kitten* playerKitten() const;
     void setText(const Ref<GameObject>& holder, const std::string& text) const;
     void updateCounter() const;
