@@ -1,12 +1,15 @@
 // The first level as it ships: a frame of its drawing phase (logic and
 // physics, no rendering) with the autopilot at the controller and a path of
-// 2,000 points, and the autopilot's planning of its loop.
+// 2,000 points, a frame of the count-down and of the race that follow the
+// autopilot's loop, and the autopilot's planning of its loop. Every frame
+// benchmark reports the heap allocations its frames make ("allocs/frame").
 #include <benchmark/benchmark.h>
 
 #include "app/DrawingAutopilot.h"
 #include "app/Platform.h"
 #include "platform/core/Log.h"
 #include "platform/vr/VrRuntime.h"
+#include "support/Allocations.h"
 #include "track/Yarn.h"
 
 using namespace yr;
@@ -48,28 +51,75 @@ struct FootHills {
         path.insert(path.begin() + 1, filler.begin(), filler.end());
         return true;
     }
+    // A fresh level played by the autopilot until `reached` holds (at most
+    // two minutes of game time).
+    template <class Done>
+    bool playUntil(Done reached) {
+        if (!engine.scenes().loadScene(app::kFirstLevelName)) return false;
+        for (int i = 0; i < 120 * 72; ++i) {
+            engine.step(kDt);
+            if (Yarn* y = yarn(); y && reached(*y)) return true;
+        }
+        return false;
+    }
 };
 
-void BM_FootHillsDrawingFrame(benchmark::State& state) {
-    FootHills level;
-    if (!level.restart()) {
-        state.SkipWithError("the level did not start drawing");
+// Steps `level` under the benchmark's timer, setting it up again with
+// `restart` whenever `over` says the phase has ended; reports allocations
+// and restarts.
+template <class Restart, class Over>
+void runPhase(benchmark::State& state, FootHills& level, Restart restart, Over over) {
+    if (!restart()) {
+        state.SkipWithError("the level did not reach the phase");
         return;
     }
     long restarts = 0;
+    uint64_t allocations = 0;
     for (auto _ : state) {
-        if (!level.autopilot->drawing()) {
+        if (over()) {
             state.PauseTiming();
             ++restarts;
-            if (!level.restart()) state.SkipWithError("the level did not start drawing again");
+            if (!restart()) state.SkipWithError("the level did not reach the phase again");
             state.ResumeTiming();
         }
+        bench::AllocationWatch watch;
         level.engine.step(kDt);
+        allocations += watch.count();
     }
     state.counters["objects"] = double(level.engine.objectCount());
     state.counters["restarts"] = double(restarts);
+    state.counters["allocs/frame"] = benchmark::Counter(double(allocations), benchmark::Counter::kAvgIterations);
+}
+
+void BM_FootHillsDrawingFrame(benchmark::State& state) {
+    FootHills level;
+    runPhase(state, level, [&] { return level.restart(); }, [&] { return !level.autopilot->drawing(); });
 }
 BENCHMARK(BM_FootHillsDrawingFrame)->Unit(benchmark::kMicrosecond);
+
+// From the loop's closing to the race start: the marks, the racers released.
+void BM_FootHillsCountDownFrame(benchmark::State& state) {
+    FootHills level;
+    runPhase(
+        state, level, [&] { return level.playUntil([](Yarn& y) { return y.countDown; }); },
+        [&] { return !level.yarn()->countDown; });
+}
+BENCHMARK(BM_FootHillsCountDownFrame)->Unit(benchmark::kMicrosecond);
+
+// The first 20 s of the race with every racer on the drawn loop.
+void BM_FootHillsRaceFrame(benchmark::State& state) {
+    FootHills level;
+    double raceStart = 0;
+    runPhase(
+        state, level,
+        [&] {
+            const bool ok = level.playUntil([](Yarn& y) { return y.raceStart; });
+            raceStart = level.engine.time().timeSinceLevelLoad();
+            return ok;
+        },
+        [&] { return level.engine.time().timeSinceLevelLoad() > raceStart + 20; });
+}
+BENCHMARK(BM_FootHillsRaceFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_FootHillsPlanLoop(benchmark::State& state) {
     FootHills level;

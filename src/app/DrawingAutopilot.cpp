@@ -36,9 +36,11 @@ std::string fixed1(float v) {
 }
 
 // Where the trigger of a crystal is, and whether it still counts.
+// Asked every frame for the crystal being steered at, so it walks the
+// components in place rather than listing them.
 Collider* crystalTrigger(GameObject& crystal) {
-    for (Collider* c : crystal.getComponents<Collider>())
-        if (c->isTrigger) return c;
+    for (auto& component : crystal.components())
+        if (auto* c = dynamic_cast<Collider*>(component.get()); c && !c->isDestroyed() && c->isTrigger) return c;
     return nullptr;
 }
 

@@ -42,7 +42,10 @@ public:
     Vector3 getPosition(int i) const {
         return i >= 0 && size_t(i) < positions.size() ? positions[size_t(i)] : Vector3{};
     }
-    void setPositions(std::vector<Vector3> points) { positions = std::move(points); }
+    // A copy reuses the line's own storage, so a line set every frame
+    // allocates nothing.
+    void setPositions(const std::vector<Vector3>& points) { positions.assign(points.begin(), points.end()); }
+    void setPositions(std::vector<Vector3>&& points) { positions = std::move(points); }
 
     void collect(DrawList& out) override;
 };
