@@ -138,8 +138,33 @@ const std::vector<Flag>& flags() {
              o.screenshotAt = s;
              return std::string();
          }},
+        {"--record", true,
+         [](Options& o, const std::string& v) {
+             if (v.empty()) return std::string("--record needs the path of the replay file to write");
+             o.record = v;
+             return std::string();
+         }},
+        {"--replay", true,
+         [](Options& o, const std::string& v) {
+             if (v.empty()) return std::string("--replay needs the path of a replay file");
+             o.replay = v;
+             return std::string();
+         }},
     };
     return table;
+}
+
+// A replay brings its own seed, scene, controls, frame times and stored
+// keys, and plays in a fresh data folder; options that would change any of
+// them are refused by name.
+std::string replayConflict(const std::vector<std::string>& args) {
+    static const char* const kRefused[] = {"--autoplay", "--controller", "--seed", "--scene", "--dt",
+                                           "--data-dir", "--record", "--screenshot", "--screenshot-at"};
+    for (const std::string& a : args)
+        for (const char* name : kRefused)
+            if (a == name || a.rfind(std::string(name) + "=", 0) == 0)
+                return std::string("--replay plays the recorded run as it was: leave out ") + name;
+    return {};
 }
 
 }  // namespace
@@ -212,6 +237,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
     else if (r.options.screenshotAt && !r.options.screenshot) r.error = "--screenshot-at needs --screenshot PATH";
     else if (r.options.autoplay && r.options.controller.kind != ControllerKind::Default)
         r.error = "--autoplay plays with a controller of its own; leave out --controller";
+    else if (r.options.replay)
+        r.error = replayConflict(args);
     return r;
 }
 
@@ -242,6 +269,12 @@ std::string usageText() {
            "                       and, headless, writes a picture of the race start\n"
            "                       (--screenshot PATH, else screenshots/race-start.png in the\n"
            "                       data folder)\n"
+           "  --record FILE        write the run to FILE as it goes: the seed, the scene, the\n"
+           "                       stored keys, every frame's time and controls and the\n"
+           "                       state after it\n"
+           "  --replay FILE        play FILE back (windowed, or with --headless) in a fresh\n"
+           "                       data folder, check every frame against the recording and\n"
+           "                       print \"replay: N frames, identical\" or where it differs\n"
            "  --check-content [DIR]\n"
            "                       check every scene and prefab document in DIR (default:\n"
            "                       the game's content folder), list each fault, exit 1 if any\n"

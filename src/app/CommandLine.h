@@ -38,6 +38,10 @@ struct Options {
         std::string text;  // the value as given
     };
     std::vector<Pref> prefs;
+    // Write the run to a replay file as it goes.
+    std::optional<std::string> record;
+    // Play a replay file back and check it frame by frame.
+    std::optional<std::string> replay;
 };
 
 // Checks "KEY=VALUE" against the key's declared type; an error text names

@@ -17,6 +17,7 @@
 #include "platform/render/gl/GlRenderSystem.h"
 #include "platform/sdl/SdlEvents.h"
 #include "platform/vr/VrRuntime.h"
+#include "racer/RacerStateHash.h"
 #include "racer/StandingsArt.h"
 #include "sound/SoundSet.h"
 
@@ -54,6 +55,7 @@ bool installPlatform(Engine& engine, const PlatformOptions& options) {
         }
     }
     engine.ensureSystem<PhysicsWorld>();
+    engine.ensureSystem<RacerStateHash>();
     engine.ensureSystem<Input>();
     engine.ensureSystem<ScreenOverlay>();
     VrRuntime* vr = engine.system<VrRuntime>();

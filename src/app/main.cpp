@@ -9,10 +9,12 @@
 #include "app/DrawingAutopilot.h"
 #include "app/DemoScene.h"
 #include "app/Platform.h"
+#include "app/ReplayRun.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/render/gl/GlRenderSystem.h"
+#include "platform/replay/Replay.h"
 #include "platform/storage/AppData.h"
 #include "platform/vr/VrRuntime.h"
 
@@ -66,6 +68,7 @@ int main(int argc, char** argv) {
     }
 
     if (opt.checkContent) return checkContent(opt.checkContent->empty() ? contentDir() : *opt.checkContent);
+    if (opt.replay) return app::playReplay(opt);
 
     std::string dataDir = storage::resolveDataDir(opt.dataDir);
     if (!storage::ensureDirectory(dataDir)) return 1;
@@ -148,6 +151,15 @@ int main(int argc, char** argv) {
     if (engine.scenes().buildIndexOf(app::kDemoSceneName) < 0) order.push_back(app::kDemoSceneName);
     engine.scenes().setBuildOrder(order);
     if (!engine.scenes().loadScene(sceneName)) return 1;
+    ReplayRecorder* recorder = nullptr;
+    if (opt.record) {
+        std::string error;
+        recorder = ReplayRecorder::install(engine, *opt.record, {opt.seed, sceneName, windowed}, error);
+        if (!recorder) {
+            std::fprintf(stderr, "yarnrace: %s\n", error.c_str());
+            return 1;
+        }
+    }
     GlRenderSystem* gfx = engine.system<GlRenderSystem>();
 
     // How long to run: --frames or --seconds; headless without them, until
@@ -227,6 +239,12 @@ int main(int argc, char** argv) {
     std::fprintf(shotPath && !raceStartShot ? stderr : stdout,
                  "yarnrace: ran scene %s for %ld frames, %.3f s of game time, in %.3f s of wall time\n",
                  engine.scenes().activeScene().name.c_str(), frame, engine.time().time(), wall);
+    if (recorder) {
+        const replay::Writer& w = recorder->writer();
+        std::printf("yarnrace: recorded %ld frames (%llu bytes) in %s\n", w.frames(),
+                    static_cast<unsigned long long>(w.bytes()), w.path().c_str());
+        if (!w.error().empty()) exitCode = 1;
+    }
     if (shotPending && !windowed && exitCode == 0) {
         if (raceStartShot)
             std::fprintf(stderr, "yarnrace: the run ended before the race started, so there is no picture of it\n");

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "platform/core/Log.h"
+#include "platform/core/StateHash.h"
 #include "platform/storage/AppData.h"
 #include "platform/storage/FileLoader.h"
 #include "platform/storage/PreferenceStore.h"
@@ -393,6 +394,20 @@ void Engine::step(float frameTime) {
     flushDestroyed();
 
     for (auto& s : systems_) s->endFrame(*this);
+}
+
+void Engine::hashState(StateHash& out) const {
+    out.clear();
+    out.add(nullptr, "clock", "time", time_.time_);
+    out.add(nullptr, "clock", "fixedTime", time_.fixedTime_);
+    out.add(nullptr, "clock", "unscaledTime", time_.unscaledTime_);
+    out.add(nullptr, "clock", "levelLoadTime", time_.levelLoadTime_);
+    out.add(nullptr, "clock", "timeScale", time_.timeScale_);
+    out.add(nullptr, "clock", "frameCount", time_.frameCount_);
+    const auto rs = random_.state();
+    out.add(nullptr, "random", "state", rs.data(), rs.size());
+    out.add(nullptr, "objects", "count", uint64_t(objects_.size()));
+    for (auto& s : systems_) s->hashState(*this, out);
 }
 
 // --- Finding -----------------------------------------------------------------

@@ -40,6 +40,7 @@ namespace yr {
 
 class PreferenceStore;
 class FileLoader;
+class StateHash;
 
 // A part of the platform that takes part in every frame.
 class EngineSystem {
@@ -53,6 +54,9 @@ public:
     virtual void endFrame(Engine&) {}
     // After a new scene has been built.
     virtual void sceneLoaded(Engine&) {}
+    // Adds what this system keeps that a player could see differ (see
+    // StateHash); called between frames, never inside one.
+    virtual void hashState(const Engine&, StateHash&) const {}
 };
 
 struct EngineConfig {
@@ -201,6 +205,10 @@ public:
         return addSystem<S>();
     }
     void insertSystem(std::unique_ptr<EngineSystem> system);
+
+    // The state a replay compares, taken between frames: the clock, the
+    // random source, the count of objects, then every system's part.
+    void hashState(StateHash& out) const;
 
     // Statistics for tests and the overlay.
     size_t objectCount() const { return objects_.size(); }

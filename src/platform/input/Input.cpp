@@ -117,7 +117,7 @@ void Input::beginFrame(Engine& engine) {
 
 void Input::readEvents(Engine& engine) {
     const SdlEvents* pump = engine.system<SdlEvents>();
-    if (!pump) return;
+    if (!pump || deviceMuted_) return;
     for (const SDL_Event& e : pump->events()) {
         switch (e.type) {
             case SDL_KEYDOWN:

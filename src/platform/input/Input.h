@@ -82,6 +82,9 @@ public:
     void feedPointerEdges(int button, InputSource s, ButtonEdges e);
     void setPointerPosition(Vector2 p) { pointerPosition_ = p; }
     void addMouseMotion(Vector2 pixels) { motion_ += pixels; }
+    // While muted, the window's keys, buttons and mouse are not taken in (a
+    // replay plays the recorded ones instead); closing the window still works.
+    void setDeviceMuted(bool muted) { deviceMuted_ = muted; }
     // Lets every source of every button go (the window lost focus).
     void releaseSource(InputSource s);
 
@@ -122,6 +125,7 @@ private:
     Vector2 pointerPosition_;
     Vector2 motion_;
     bool hidden_ = false;
+    bool deviceMuted_ = false;
 };
 
 }  // namespace yr

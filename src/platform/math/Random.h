@@ -1,6 +1,7 @@
 #pragma once
 // The engine's one seedable random source (xoshiro128**). The same seed gives
 // the same sequence on every machine.
+#include <array>
 #include <cstdint>
 
 namespace yr {
@@ -18,6 +19,9 @@ public:
     float range(float min, float max);
     // Uniform float in [0, 1].
     float value();
+
+    // Where the sequence stands, for the state a replay compares.
+    std::array<uint32_t, 4> state() const { return {s_[0], s_[1], s_[2], s_[3]}; }
 
 private:
     uint32_t s_[4];

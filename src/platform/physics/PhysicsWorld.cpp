@@ -7,6 +7,7 @@
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 
 #include "platform/core/Log.h"
+#include "platform/core/StateHash.h"
 #include "platform/physics/BoxTriangle.h"
 #include "platform/physics/BulletRecords.h"
 #include "platform/physics/Collider.h"
@@ -1178,6 +1179,31 @@ bool PhysicsWorld::raycast(const Ray& ray, RaycastHit& hit, float maxDistance, l
     hit.gameObject = c->gameObject().ref();
     hit.rigidbody = Ref<Rigidbody>(cb.hitRec->body ? cb.hitRec->body->comp : nullptr);
     return true;
+}
+
+void PhysicsWorld::hashState(const Engine&, StateHash& out) const {
+    // Every body in the order it joined the world, as the simulation holds
+    // it (centre of mass and all); a body outside the simulation by its
+    // transform and the velocities it keeps for when it joins.
+    for (const auto& bp : impl_->bodies) {
+        const BodyRec& b = *bp;
+        const Rigidbody& rb = *b.comp;
+        const GameObject* o = &rb.gameObject();
+        if (b.body && b.inBullet) {
+            const btTransform& tr = b.body->getWorldTransform();
+            out.add(o, "Rigidbody", "position", fromBt(tr.getOrigin()));
+            out.add(o, "Rigidbody", "rotation", fromBt(tr.getRotation()));
+            out.add(o, "Rigidbody", "velocity", fromBt(b.body->getLinearVelocity()));
+            out.add(o, "Rigidbody", "angularVelocity", fromBt(b.body->getAngularVelocity()));
+            out.add(o, "Rigidbody", "awake", b.body->getActivationState());
+        } else {
+            out.add(o, "Rigidbody", "position", rb.transform().position());
+            out.add(o, "Rigidbody", "rotation", rb.transform().rotation());
+            out.add(o, "Rigidbody", "velocity", rb.velocity_);
+            out.add(o, "Rigidbody", "angularVelocity", rb.angularVelocity_);
+            out.add(o, "Rigidbody", "awake", -1);
+        }
+    }
 }
 
 size_t PhysicsWorld::bodyCount() const { return impl_->bodies.size(); }

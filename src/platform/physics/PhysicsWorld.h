@@ -62,6 +62,8 @@ public:
                  layers::Mask mask = layers::kAll, QueryTriggers triggers = QueryTriggers::UseWorldSetting);
 
     void physicsStep(Engine& engine, float fixedDeltaTime) override;
+    // Each body's position, rotation, velocities and sleep state.
+    void hashState(const Engine& engine, StateHash& out) const override;
 
     // For tests and statistics.
     size_t bodyCount() const;

@@ -1,5 +1,6 @@
 #include "platform/storage/PreferenceStore.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <chrono>
 #include <cmath>
@@ -178,6 +179,14 @@ void PreferenceStore::close() {
 }
 
 PreferenceStore::~PreferenceStore() { close(); }
+
+std::vector<PreferenceStore::Row> PreferenceStore::rows() const {
+    std::vector<Row> out;
+    out.reserve(cache_.size());
+    for (const auto& [key, value] : cache_) out.push_back({key, value});
+    std::sort(out.begin(), out.end(), [](const Row& a, const Row& b) { return a.key < b.key; });
+    return out;
+}
 
 int PreferenceStore::getInt(std::string_view key, int absent) const {
     auto it = cache_.find(std::string(key));

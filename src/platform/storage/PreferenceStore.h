@@ -15,6 +15,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <variant>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -23,6 +24,12 @@ namespace yr {
 
 class PreferenceStore {
 public:
+    using Value = std::variant<int, float, std::string>;
+    struct Row {
+        std::string key;
+        Value value;
+    };
+
     // How long opening waits for another program's lock on the file.
     static constexpr std::chrono::milliseconds kLockWait{2000};
     static std::unique_ptr<PreferenceStore> open(const std::string& path,
@@ -36,6 +43,8 @@ public:
     float getFloat(std::string_view key, float absent = 0.0f) const;
     std::string getString(std::string_view key, std::string_view absent = {}) const;
     bool hasKey(std::string_view key) const;
+    // Every key that reads as present, sorted by key.
+    std::vector<Row> rows() const;
 
     void setInt(std::string_view key, int value);
     void setFloat(std::string_view key, float value);
@@ -49,7 +58,6 @@ public:
     bool lastWriteOk() const { return lastWriteOk_; }
 
 private:
-    using Value = std::variant<int, float, std::string>;
     PreferenceStore() = default;
     enum class OpenFault { None, Damaged, Locked, Other };
     OpenFault openFile(const std::string& path, std::chrono::milliseconds lockWait, std::string& error);

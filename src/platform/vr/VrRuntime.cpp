@@ -114,6 +114,7 @@ void VrRuntime::beginFrame(Engine& engine) {
 
     ControllerFrame frame;
     if (backend_) backend_->sample(ctx, frame);
+    sampled_ = frame;
 
     bool hide = false;
     if (quitPromptOpen_) {

@@ -55,6 +55,10 @@ public:
     };
     PointerSource pointerSource(Engine& engine) const;
 
+    // This frame's controller state exactly as the backend gave it, before
+    // dialogs or disconnection hid any of it: what a replay records.
+    const ControllerFrame& sampledFrame() const { return sampled_; }
+
     void setBackend(std::unique_ptr<ControllerBackend> backend);
     ControllerBackend* backend() const { return backend_.get(); }
     template <class T>
@@ -77,6 +81,9 @@ public:
     // that takes the input until it is answered. Headless it is only
     // recorded.
     void showConfirmQuit();
+    // Whether the dialog only counts (headless) or opens; a replay takes the
+    // recorded run's way, which the game's state depends on.
+    void setHeadless(bool headless) { headless_ = headless; }
     int confirmQuitRequests() const { return quitRequests_; }
     bool quitPromptOpen() const { return quitPromptOpen_; }
 
@@ -109,6 +116,7 @@ private:
     Input fallbackInput_;  // when the engine has no input system
     std::unique_ptr<ControllerBackend> backend_;
     HandState hands_[2];
+    ControllerFrame sampled_;
     HandSwallow swallow_[2];
     Ref<GameObject> anchors_[2];
     Ref<Camera> camera_;

@@ -1,0 +1,114 @@
+#include "platform/replay/Replay.h"
+
+#include <cstdio>
+
+#include "platform/core/Log.h"
+#include "platform/storage/PreferenceStore.h"
+#include "platform/vr/VrRuntime.h"
+
+namespace yr {
+
+namespace {
+
+std::vector<uint16_t> digestsOf(const StateHash& h) {
+    std::vector<uint16_t> d;
+    d.reserve(h.entries().size());
+    for (const StateHash::Entry& e : h.entries()) d.push_back(StateHash::digest(e.hash));
+    return d;
+}
+
+}  // namespace
+
+// --- Recording ---------------------------------------------------------------
+
+ReplayRecorder* ReplayRecorder::install(Engine& engine, const std::string& path, const Start& start,
+                                        std::string& error) {
+    replay::Header header;
+    header.gameVersion = YARNRACE_VERSION;
+    header.seed = start.seed;
+    header.scene = start.scene;
+    header.windowed = start.windowed;
+    header.storedKeys = engine.prefs().rows();
+    auto writer = replay::Writer::create(path, header, error);
+    if (!writer) return nullptr;
+    VrRuntime::of(engine);  // the controls it records come through the runtime
+    ReplayRecorder& r = engine.addSystem<ReplayRecorder>();
+    r.writer_ = std::move(writer);
+    return &r;
+}
+
+void ReplayRecorder::beginFrame(Engine& engine) {
+    frame_.controls = replay::Controls::capture(VrRuntime::of(engine).sampledFrame(), Input::of(engine));
+}
+
+void ReplayRecorder::endFrame(Engine& engine) {
+    frame_.frameTime = engine.time().unscaledDeltaTime();
+    engine.hashState(hash_);
+    frame_.hash = hash_.total();
+    frame_.digests = digestsOf(hash_);
+    if (!writer_->write(frame_) && !reported_) {
+        Log::error(writer_->error() + "; the replay stops at frame " + std::to_string(writer_->frames()));
+        reported_ = true;
+    }
+}
+
+// --- Playing -----------------------------------------------------------------
+
+ReplayPlayer& ReplayPlayer::install(Engine& engine, std::unique_ptr<replay::Reader> reader) {
+    PreferenceStore& prefs = engine.prefs();
+    for (const PreferenceStore::Row& row : reader->header().storedKeys) {
+        if (auto* i = std::get_if<int>(&row.value))
+            prefs.setInt(row.key, *i);
+        else if (auto* f = std::get_if<float>(&row.value))
+            prefs.setFloat(row.key, *f);
+        else
+            prefs.setString(row.key, std::get<std::string>(row.value));
+    }
+    Input::of(engine).setDeviceMuted(true);
+    VrRuntime& vr = VrRuntime::of(engine);
+    vr.setHeadless(!reader->header().windowed);
+    ReplayPlayer& p = engine.addSystem<ReplayPlayer>();
+    vr.setBackend(std::make_unique<ReplayController>(reader->header().scene));
+    p.reader_ = std::move(reader);
+    return p;
+}
+
+bool ReplayPlayer::nextFrame() {
+    if (difference_) return false;
+    pending_ = reader_->next(frame_);
+    return pending_;
+}
+
+void ReplayPlayer::endFrame(Engine& engine) {
+    if (!pending_) return;  // a frame the recording does not hold
+    pending_ = false;
+    engine.hashState(hash_);
+    ++played_;
+    if (hash_.total() == frame_.hash) return;
+    Difference d;
+    d.frame = played_;
+    d.gameTime = engine.time().timeExact();
+    const auto& entries = hash_.entries();
+    const auto& recorded = frame_.digests;
+    for (size_t i = 0; i < entries.size() && d.what.empty(); ++i)
+        if (i >= recorded.size() || StateHash::digest(entries[i].hash) != recorded[i])
+            d.what = StateHash::describe(entries[i]) + (i >= recorded.size() ? " (not in the recording)" : "");
+    if (d.what.empty())
+        d.what = entries.size() < recorded.size()
+                     ? "fewer things than recorded (" + std::to_string(entries.size()) + " fields, recorded " +
+                           std::to_string(recorded.size()) + ")"
+                     : "the state as a whole (no single field tells)";
+    difference_ = d;
+}
+
+void ReplayController::sample(const SampleContext& ctx, ControllerFrame& out) {
+    const ReplayPlayer* player = ctx.engine.system<ReplayPlayer>();
+    if (!player) return;
+    const replay::Controls& c = player->frame().controls;
+    // The window's part first, as the snapshot took it, then the script's.
+    c.feedDevice(ctx.input);
+    c.feedScript(ctx.input);
+    out = c.controller;
+}
+
+}  // namespace yr

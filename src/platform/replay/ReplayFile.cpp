@@ -1,0 +1,462 @@
+#include "platform/replay/ReplayFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace yr::replay {
+
+namespace {
+
+// --- Bytes, little-endian ----------------------------------------------------
+
+struct Out {
+    std::vector<uint8_t> b;
+
+    void u8(uint8_t v) { b.push_back(v); }
+    void u32(uint32_t v) {
+        for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
+    }
+    void u64(uint64_t v) {
+        for (int i = 0; i < 8; ++i) b.push_back(uint8_t(v >> (8 * i)));
+    }
+    void f32(float f) {
+        uint32_t v;
+        std::memcpy(&v, &f, 4);
+        u32(v);
+    }
+    void varint(uint64_t v) {
+        while (v >= 0x80) {
+            b.push_back(uint8_t(v | 0x80));
+            v >>= 7;
+        }
+        b.push_back(uint8_t(v));
+    }
+    void str(const std::string& s) {
+        varint(s.size());
+        b.insert(b.end(), s.begin(), s.end());
+    }
+    void raw(const uint8_t* p, size_t n) { b.insert(b.end(), p, p + n); }
+};
+
+// Reads within [p, end); any read past the end clears `ok` and gives zeros.
+struct In {
+    const uint8_t* p;
+    const uint8_t* end;
+    bool ok = true;
+
+    size_t left() const { return size_t(end - p); }
+    bool take(size_t n) {
+        if (!ok || left() < n) return ok = false;
+        return true;
+    }
+    uint8_t u8() { return take(1) ? *p++ : 0; }
+    uint32_t u32() {
+        if (!take(4)) return 0;
+        uint32_t v = 0;
+        for (int i = 0; i < 4; ++i) v |= uint32_t(*p++) << (8 * i);
+        return v;
+    }
+    uint64_t u64() {
+        if (!take(8)) return 0;
+        uint64_t v = 0;
+        for (int i = 0; i < 8; ++i) v |= uint64_t(*p++) << (8 * i);
+        return v;
+    }
+    float f32() {
+        const uint32_t v = u32();
+        float f;
+        std::memcpy(&f, &v, 4);
+        return f;
+    }
+    uint64_t varint() {
+        uint64_t v = 0;
+        for (int shift = 0; shift < 64; shift += 7) {
+            const uint8_t c = u8();
+            if (!ok) return 0;
+            v |= uint64_t(c & 0x7F) << shift;
+            if (!(c & 0x80)) return v;
+        }
+        ok = false;  // longer than any 64-bit number
+        return 0;
+    }
+    std::string str() {
+        const uint64_t n = varint();
+        if (!take(n)) return {};
+        std::string s(reinterpret_cast<const char*>(p), size_t(n));
+        p += n;
+        return s;
+    }
+};
+
+// A byte block as the runs of bytes that differ from the block before: a
+// count, then for each run the bytes skipped since the last run, its length
+// and its bytes. Runs closer than a few bytes are joined: a short gap costs
+// less than a new run's two numbers.
+void putRuns(Out& o, const std::vector<uint8_t>& before, const std::vector<uint8_t>& now) {
+    constexpr size_t kJoinGap = 3;
+    auto differs = [&](size_t i) { return i >= before.size() || before[i] != now[i]; };
+    std::vector<std::pair<size_t, size_t>> runs;  // [start, end)
+    for (size_t i = 0; i < now.size();) {
+        if (!differs(i)) {
+            ++i;
+            continue;
+        }
+        size_t j = i + 1;
+        while (j < now.size() && differs(j)) ++j;
+        if (!runs.empty() && i - runs.back().second <= kJoinGap)
+            runs.back().second = j;
+        else
+            runs.push_back({i, j});
+        i = j;
+    }
+    o.varint(runs.size());
+    size_t at = 0;
+    for (auto [start, end] : runs) {
+        o.varint(start - at);
+        o.varint(end - start);
+        o.raw(now.data() + start, end - start);
+        at = end;
+    }
+}
+
+bool applyRuns(In& in, std::vector<uint8_t>& block) {
+    const uint64_t count = in.varint();
+    size_t at = 0;
+    for (uint64_t r = 0; r < count && in.ok; ++r) {
+        const uint64_t skip = in.varint(), len = in.varint();
+        if (!in.ok || skip > block.size() - at || len > block.size() - at - skip || !in.take(len)) return false;
+        at += size_t(skip);
+        std::memcpy(block.data() + at, in.p, size_t(len));
+        in.p += len;
+        at += size_t(len);
+    }
+    return in.ok;
+}
+
+uint8_t edgeBits(const ButtonEdges& e) { return uint8_t((e.held ? 1 : 0) | (e.pressed ? 2 : 0) | (e.released ? 4 : 0)); }
+ButtonEdges edgesOf(uint8_t bits) { return {(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0}; }
+void setButton(ButtonState& b, uint8_t bits) {
+    const ButtonEdges e = edgesOf(bits);
+    b.held = e.held, b.pressed = e.pressed, b.released = e.released;
+}
+
+void putVec(Out& o, Vector3 v) { o.f32(v.x), o.f32(v.y), o.f32(v.z); }
+Vector3 getVec(In& in) {
+    Vector3 v;
+    v.x = in.f32(), v.y = in.f32(), v.z = in.f32();
+    return v;
+}
+void putQuat(Out& o, Quaternion q) { o.f32(q.x), o.f32(q.y), o.f32(q.z), o.f32(q.w); }
+Quaternion getQuat(In& in) {
+    Quaternion q;
+    q.x = in.f32(), q.y = in.f32(), q.z = in.f32(), q.w = in.f32();
+    return q;
+}
+
+// Far beyond any level; a larger count is a damaged record.
+constexpr uint64_t kMaxEntries = uint64_t(1) << 24;
+
+enum StoredKind : uint8_t { kInt = 1, kFloat = 2, kString = 3 };
+
+std::vector<uint8_t> headerBytes(const Header& h) {
+    Out o;
+    o.str(h.gameVersion);
+    o.u64(h.seed);
+    o.str(h.scene);
+    o.u8(h.windowed ? 1 : 0);
+    o.varint(controlsSize());
+    o.varint(h.storedKeys.size());
+    for (const PreferenceStore::Row& row : h.storedKeys) {
+        o.str(row.key);
+        if (auto* i = std::get_if<int>(&row.value)) {
+            o.u8(kInt);
+            o.u32(uint32_t(*i));
+        } else if (auto* f = std::get_if<float>(&row.value)) {
+            o.u8(kFloat);
+            o.f32(*f);
+        } else {
+            o.u8(kString);
+            o.str(std::get<std::string>(row.value));
+        }
+    }
+    return o.b;
+}
+
+std::vector<uint8_t> digestBytes(const std::vector<uint16_t>& digests) {
+    std::vector<uint8_t> b(digests.size() * 2);
+    for (size_t i = 0; i < digests.size(); ++i) {
+        b[2 * i] = uint8_t(digests[i]);
+        b[2 * i + 1] = uint8_t(digests[i] >> 8);
+    }
+    return b;
+}
+
+}  // namespace
+
+// --- Controls ----------------------------------------------------------------
+
+Controls Controls::capture(const ControllerFrame& sampled, const Input& input) {
+    Controls c;
+    c.controller = sampled;
+    const InputSource sources[2] = {InputSource::Device, InputSource::Script};
+    for (int s = 0; s < 2; ++s) {
+        for (int k = 0; k < kKeyCount; ++k) c.keys[s][k] = input.keyFrom(Key(k), sources[s]);
+        for (int b = 0; b < Input::kPointerButtons; ++b) c.pointers[s][b] = input.pointerFrom(b, sources[s]);
+    }
+    c.pointerPosition = input.pointerPosition();
+    c.mouseMotion = input.mouseMotion();
+    return c;
+}
+
+void Controls::feedDevice(Input& input) const {
+    for (int k = 0; k < kKeyCount; ++k) input.feedKeyEdges(Key(k), InputSource::Device, keys[0][k]);
+    for (int b = 0; b < Input::kPointerButtons; ++b) input.feedPointerEdges(b, InputSource::Device, pointers[0][b]);
+    input.setPointerPosition(pointerPosition);
+    input.addMouseMotion(mouseMotion);
+}
+
+void Controls::feedScript(Input& input) const {
+    for (int k = 0; k < kKeyCount; ++k) input.feedKeyEdges(Key(k), InputSource::Script, keys[1][k]);
+    for (int b = 0; b < Input::kPointerButtons; ++b) input.feedPointerEdges(b, InputSource::Script, pointers[1][b]);
+}
+
+std::vector<uint8_t> encodeControls(const Controls& c) {
+    Out o;
+    for (const HandState& h : c.controller.hands) {
+        o.u8(h.connected ? 1 : 0);
+        o.f32(h.trigger);
+        for (const ButtonState* b : {&h.triggerButton, &h.primary, &h.back, &h.touch}) o.u8(edgeBits(*b));
+        o.f32(h.touchPosition.x), o.f32(h.touchPosition.y);
+        putVec(o, h.linearAcceleration);
+        putQuat(o, h.orientation);
+        putVec(o, h.position);
+    }
+    o.u8(c.controller.head ? 1 : 0);
+    putQuat(o, c.controller.head.value_or(Quaternion{}));
+    for (int k = 0; k < kKeyCount; ++k) o.u8(uint8_t(edgeBits(c.keys[0][k]) | edgeBits(c.keys[1][k]) << 3));
+    for (int b = 0; b < Input::kPointerButtons; ++b)
+        o.u8(uint8_t(edgeBits(c.pointers[0][b]) | edgeBits(c.pointers[1][b]) << 3));
+    o.f32(c.pointerPosition.x), o.f32(c.pointerPosition.y);
+    o.f32(c.mouseMotion.x), o.f32(c.mouseMotion.y);
+    return o.b;
+}
+
+Controls decodeControls(const uint8_t* bytes) {
+    In in{bytes, bytes + controlsSize()};
+    Controls c;
+    for (HandState& h : c.controller.hands) {
+        h.connected = in.u8() != 0;
+        h.trigger = in.f32();
+        for (ButtonState* b : {&h.triggerButton, &h.primary, &h.back, &h.touch}) setButton(*b, in.u8());
+        h.touchPosition.x = in.f32(), h.touchPosition.y = in.f32();
+        h.linearAcceleration = getVec(in);
+        h.orientation = getQuat(in);
+        h.position = getVec(in);
+    }
+    const bool head = in.u8() != 0;
+    const Quaternion q = getQuat(in);
+    if (head) c.controller.head = q;
+    for (int k = 0; k < kKeyCount; ++k) {
+        const uint8_t bits = in.u8();
+        c.keys[0][k] = edgesOf(bits & 7), c.keys[1][k] = edgesOf(bits >> 3);
+    }
+    for (int b = 0; b < Input::kPointerButtons; ++b) {
+        const uint8_t bits = in.u8();
+        c.pointers[0][b] = edgesOf(bits & 7), c.pointers[1][b] = edgesOf(bits >> 3);
+    }
+    c.pointerPosition.x = in.f32(), c.pointerPosition.y = in.f32();
+    c.mouseMotion.x = in.f32(), c.mouseMotion.y = in.f32();
+    return c;
+}
+
+size_t controlsSize() {
+    static const size_t size = encodeControls(Controls{}).size();
+    return size;
+}
+
+// --- Writer ------------------------------------------------------------------
+
+std::unique_ptr<Writer> Writer::create(const std::string& path, const Header& header, std::string& error) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+        error = "cannot write the replay " + path + ": " + std::strerror(errno);
+        return nullptr;
+    }
+    std::unique_ptr<Writer> w(new Writer);
+    w->file_ = f;
+    w->path_ = path;
+    Out o;
+    o.raw(reinterpret_cast<const uint8_t*>(kMagic), sizeof kMagic);
+    o.u32(kFormatVersion);
+    const std::vector<uint8_t> h = headerBytes(header);
+    o.varint(h.size());
+    o.raw(h.data(), h.size());
+    if (!w->put(o.b)) {
+        error = w->error_;
+        return nullptr;
+    }
+    return w;
+}
+
+Writer::~Writer() {
+    if (file_) std::fclose(file_);
+}
+
+bool Writer::put(const std::vector<uint8_t>& bytes) {
+    if (!error_.empty()) return false;
+    // Handed to the system at once: a killed run keeps every frame it ended.
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size() || std::fflush(file_) != 0) {
+        error_ = "cannot write the replay " + path_ + ": " + std::strerror(errno);
+        return false;
+    }
+    bytes_ += bytes.size();
+    return true;
+}
+
+bool Writer::write(const Frame& frame) {
+    Out p;
+    std::vector<uint8_t> controls = encodeControls(frame.controls);
+    std::vector<uint8_t> digests = digestBytes(frame.digests);
+    uint32_t timeBits, lastBits;
+    std::memcpy(&timeBits, &frame.frameTime, 4);
+    std::memcpy(&lastBits, &lastFrameTime_, 4);
+    const bool newTime = frames_ == 0 || timeBits != lastBits;
+    p.u8(newTime ? 1 : 0);
+    if (newTime) p.f32(frame.frameTime);
+    putRuns(p, lastControls_, controls);
+    p.u64(frame.hash);
+    p.varint(frame.digests.size());
+    putRuns(p, lastDigests_, digests);
+
+    Out record;
+    record.varint(p.b.size());
+    record.raw(p.b.data(), p.b.size());
+    if (!put(record.b)) return false;
+    lastControls_ = std::move(controls);
+    lastDigests_ = std::move(digests);
+    lastFrameTime_ = frame.frameTime;
+    ++frames_;
+    return true;
+}
+
+// --- Reader ------------------------------------------------------------------
+
+std::unique_ptr<Reader> Reader::open(const std::string& path, const std::string& gameVersion, std::string& error) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) {
+        error = "cannot read the replay " + path + ": " + std::strerror(errno);
+        return nullptr;
+    }
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    if (f.bad()) {
+        error = "cannot read the replay " + path + ": " + std::strerror(errno);
+        return nullptr;
+    }
+    return fromBytes(std::move(bytes), path, gameVersion, error);
+}
+
+std::unique_ptr<Reader> Reader::fromBytes(std::vector<uint8_t> bytes, const std::string& name,
+                                          const std::string& gameVersion, std::string& error) {
+    if (bytes.size() < sizeof kMagic + 4 || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) {
+        error = name + " is not a replay";
+        return nullptr;
+    }
+    In in{bytes.data() + sizeof kMagic, bytes.data() + bytes.size()};
+    const uint32_t format = in.u32();
+    if (format != kFormatVersion) {
+        error = name + " is a replay of format " + std::to_string(format) + "; this game reads format " +
+                std::to_string(kFormatVersion);
+        return nullptr;
+    }
+    const uint64_t headerSize = in.varint();
+    if (!in.take(headerSize)) {
+        error = name + ": the replay's header is cut short";
+        return nullptr;
+    }
+    std::unique_ptr<Reader> r(new Reader);
+    In h{in.p, in.p + headerSize};
+    Header& header = r->header_;
+    header.gameVersion = h.str();
+    header.seed = h.u64();
+    header.scene = h.str();
+    header.windowed = (h.u8() & 1) != 0;
+    const uint64_t layout = h.varint();
+    const uint64_t keys = h.varint();
+    for (uint64_t i = 0; i < keys && h.ok; ++i) {
+        PreferenceStore::Row row;
+        row.key = h.str();
+        switch (h.u8()) {
+            case kInt: row.value = int(h.u32()); break;
+            case kFloat: row.value = h.f32(); break;
+            case kString: row.value = h.str(); break;
+            default: h.ok = false;
+        }
+        header.storedKeys.push_back(std::move(row));
+    }
+    if (!h.ok || h.left() != 0) {
+        error = name + ": the replay's header is damaged";
+        return nullptr;
+    }
+    if (header.gameVersion != gameVersion) {
+        error = name + " was recorded by yarnrace " + header.gameVersion + "; this is " + gameVersion +
+                ", which plays only its own replays";
+        return nullptr;
+    }
+    if (layout != controlsSize()) {
+        error = name + ": the replay's controls take " + std::to_string(layout) + " bytes a frame, not " +
+                std::to_string(controlsSize()) + "; it is damaged";
+        return nullptr;
+    }
+    r->name_ = name;
+    r->at_ = size_t(in.p - bytes.data()) + size_t(headerSize);
+    r->bytes_ = std::move(bytes);
+    r->controls_.assign(controlsSize(), 0);
+    return r;
+}
+
+bool Reader::next(Frame& out) {
+    if (!ending_.empty() || at_ == bytes_.size()) return false;
+    const long number = framesRead_ + 1;
+    auto stop = [&](const std::string& how) {
+        ending_ = "the recording ends after frame " + std::to_string(framesRead_) + ": frame " +
+                  std::to_string(number) + " at byte " + std::to_string(at_) + " " + how;
+        return false;
+    };
+    In in{bytes_.data() + at_, bytes_.data() + bytes_.size()};
+    const uint64_t size = in.varint();
+    if (!in.ok || in.left() < size) return stop("is cut short");
+    In p{in.p, in.p + size};
+    const uint8_t flags = p.u8();
+    if (flags & 1)
+        frameTime_ = p.f32();
+    else if (framesRead_ == 0)
+        p.ok = false;  // the first frame always says its time
+    std::vector<uint8_t> controls = controls_;
+    bool ok = p.ok && applyRuns(p, controls);
+    const uint64_t hash = p.u64();
+    const uint64_t count = p.varint();
+    ok = ok && p.ok && count <= kMaxEntries;
+    std::vector<uint8_t> digests;
+    if (ok) {
+        digests = digests_;
+        digests.resize(size_t(count) * 2, 0);
+        ok = applyRuns(p, digests);
+    }
+    if (!ok || (flags & ~1u) != 0 || p.left() != 0) return stop("is damaged");
+
+    controls_ = std::move(controls);
+    digests_ = std::move(digests);
+    out.frameTime = frameTime_;
+    out.controls = decodeControls(controls_.data());
+    out.hash = hash;
+    out.digests.resize(size_t(count));
+    for (size_t i = 0; i < out.digests.size(); ++i)
+        out.digests[i] = uint16_t(digests_[2 * i] | digests_[2 * i + 1] << 8);
+    at_ = size_t(in.p + size - bytes_.data());
+    ++framesRead_;
+    return true;
+}
+
+}  // namespace yr::replay

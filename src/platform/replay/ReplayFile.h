@@ -1,0 +1,131 @@
+#pragma once
+// The replay file: how a run started (game version, seed, scene, stored
+// keys) and, frame by frame, the frame time, everything the game read from
+// the controls, and the state hash after the frame. docs/replay-format.md
+// describes the bytes.
+//
+// The writer appends each frame as it ends and hands it to the system at
+// once, so a run that is killed keeps every frame it finished. Frames are
+// stored as changes to the frame before, so a frame in which little moves
+// costs a few bytes. The reader takes a file cut short for what it holds.
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/StateHash.h"
+#include "platform/input/Input.h"
+#include "platform/storage/PreferenceStore.h"
+#include "platform/vr/ControllerBackend.h"
+
+namespace yr::replay {
+
+inline constexpr char kMagic[8] = {'Y', 'R', 'R', 'E', 'P', 'L', 'A', 'Y'};
+inline constexpr uint32_t kFormatVersion = 1;
+
+struct Header {
+    std::string gameVersion;
+    uint64_t seed = 1;
+    std::string scene;
+    // The run had a window: the system's quit dialog opens there, and only
+    // counts headless, so the replay must know which.
+    bool windowed = false;
+    std::vector<PreferenceStore::Row> storedKeys;
+};
+
+// Everything the game read from the controls in one frame: the controller
+// backend's frame and, per input source other than the hands (which the
+// controller runtime feeds from the backend's frame), each key's and pointer
+// button's edges, then the pointer position and the mouse movement.
+struct Controls {
+    ControllerFrame controller;
+    ButtonEdges keys[2][kKeyCount];                 // [0] the window's device, [1] a script
+    ButtonEdges pointers[2][Input::kPointerButtons];
+    Vector2 pointerPosition;
+    Vector2 mouseMotion;
+
+    // What the game read this frame, taken after the controller runtime.
+    static Controls capture(const ControllerFrame& sampled, const Input& input);
+    // Gives the input snapshot one source's part, as that source gave it.
+    void feedDevice(Input& input) const;
+    void feedScript(Input& input) const;
+};
+
+struct Frame {
+    float frameTime = 0;
+    Controls controls;
+    uint64_t hash = 0;
+    std::vector<uint16_t> digests;  // StateHash::digest of every entry, in order
+};
+
+// The fixed layout a frame's controls are stored in (docs/replay-format.md).
+std::vector<uint8_t> encodeControls(const Controls& c);
+Controls decodeControls(const uint8_t* bytes);
+size_t controlsSize();
+
+class Writer {
+public:
+    // Null, with the reason in `error`, when the file cannot be made.
+    static std::unique_ptr<Writer> create(const std::string& path, const Header& header, std::string& error);
+    ~Writer();
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+
+    // Appends a frame and hands it to the system. False once a write failed
+    // (a full disk); the reason is in error().
+    bool write(const Frame& frame);
+    long frames() const { return frames_; }
+    uint64_t bytes() const { return bytes_; }
+    const std::string& error() const { return error_; }
+    const std::string& path() const { return path_; }
+
+private:
+    Writer() = default;
+    bool put(const std::vector<uint8_t>& bytes);
+
+    std::FILE* file_ = nullptr;
+    std::string path_;
+    std::string error_;
+    std::vector<uint8_t> lastControls_;
+    std::vector<uint8_t> lastDigests_;
+    float lastFrameTime_ = 0;
+    long frames_ = 0;
+    uint64_t bytes_ = 0;
+};
+
+class Reader {
+public:
+    // Null, with one line saying why in `error`, when the file cannot be
+    // read, is not a replay, or was made by another format or game version.
+    static std::unique_ptr<Reader> open(const std::string& path, const std::string& gameVersion, std::string& error);
+    // The same from bytes already read; `name` is for messages.
+    static std::unique_ptr<Reader> fromBytes(std::vector<uint8_t> bytes, const std::string& name,
+                                             const std::string& gameVersion, std::string& error);
+
+    const Header& header() const { return header_; }
+    // The next frame; false at the end of the file or at a record that is
+    // cut short or damaged, which ending() then describes.
+    bool next(Frame& out);
+    long framesRead() const { return framesRead_; }
+    // Nothing more to read: the end of the file, or a record that stopped it.
+    bool atEnd() const { return at_ == bytes_.size() || !ending_.empty(); }
+    // Empty while the file ends cleanly; else where and how it ended.
+    const std::string& ending() const { return ending_; }
+
+private:
+    Reader() = default;
+
+    std::string name_;
+    std::vector<uint8_t> bytes_;
+    size_t at_ = 0;
+    Header header_;
+    std::vector<uint8_t> controls_;
+    std::vector<uint8_t> digests_;
+    float frameTime_ = 0;
+    long framesRead_ = 0;
+    std::string ending_;
+};
+
+}  // namespace yr::replay

@@ -1,0 +1,260 @@
+// The replay file: what goes in comes back, frame after frame; files that
+// are no replay of this game are refused with one line; a file cut short
+// gives what it holds and says where it stopped.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/replay/ReplayFile.h"
+#include "support/TempDir.h"
+
+using namespace yr;
+using namespace yr::replay;
+
+namespace {
+
+constexpr const char* kVersion = "9.8.7";
+
+Header sampleHeader() {
+    Header h;
+    h.gameVersion = kVersion;
+    h.seed = 0xDEADBEEFCAFEull;
+    h.scene = "SHOEMOUNTAIN_EASY";
+    h.windowed = true;
+    h.storedKeys = {{"CUPSCORE_LUDO", 12}, {"SelectedCat", std::string("TANK")}, {"bestTime_FOOT", 61.25f},
+                    {"empty", std::string()}};
+    return h;
+}
+
+// Frames in which different parts change: the time, a hand, keys from both
+// sources, the head, and a field list that grows and shrinks.
+std::vector<Frame> sampleFrames() {
+    std::vector<Frame> frames;
+    Frame f;
+    f.frameTime = 1.0f / 72.0f;
+    f.hash = 1;
+    f.digests = {1, 2, 3};
+    frames.push_back(f);
+
+    f.hash = 0xFFFFFFFFFFFFFFFFull;  // nothing else changes
+    frames.push_back(f);
+
+    f.frameTime = 0.0371f;
+    HandState& right = f.controls.controller.hand(Hand::Right);
+    right.connected = true;
+    right.trigger = 0.5f;
+    right.primary.set(true);
+    right.orientation = Quaternion{0.1f, -0.2f, 0.3f, 0.927f};
+    right.position = {0.2f, -0.3f, 0.1f};
+    right.touchPosition = {-1, 0.25f};
+    right.linearAcceleration = {0, -0.0f, 9.5f};
+    f.controls.keys[0][int(Key::Space)] = {true, true, false};
+    f.controls.keys[1][int(Key::Escape)] = {false, true, true};
+    f.controls.pointers[1][0] = {true, false, false};
+    f.controls.pointerPosition = {640, 360};
+    f.controls.mouseMotion = {-3, 4};
+    f.digests = {1, 7, 3, 0xBEEF, 0x8001};
+    frames.push_back(f);
+
+    f.controls.controller.head = Quaternion{0, 0.7071f, 0, 0.7071f};
+    right.primary.set(false);
+    f.controls.keys[0][int(Key::Space)] = {true, false, false};
+    f.digests = {9};
+    frames.push_back(f);
+
+    f.controls.controller.head.reset();
+    f.controls.controller.hand(Hand::Left).back.click();
+    f.digests = {};
+    f.frameTime = 1.0f / 72.0f;
+    frames.push_back(f);
+    return frames;
+}
+
+void expectSame(const Frame& a, const Frame& b) {
+    EXPECT_EQ(std::memcmp(&a.frameTime, &b.frameTime, 4), 0);
+    EXPECT_EQ(a.hash, b.hash);
+    EXPECT_EQ(a.digests, b.digests);
+    EXPECT_EQ(encodeControls(a.controls), encodeControls(b.controls));
+}
+
+std::vector<uint8_t> fileBytes(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+std::string writeSample(const test::TempDir& dir) {
+    const std::string path = dir.file("run.yrr");
+    std::string error;
+    auto w = Writer::create(path, sampleHeader(), error);
+    EXPECT_TRUE(w) << error;
+    for (const Frame& f : sampleFrames()) EXPECT_TRUE(w->write(f));
+    return path;
+}
+
+TEST(ReplayFile, HeaderAndEveryFrameReadBackAsWritten) {
+    test::TempDir dir;
+    const std::string path = writeSample(dir);
+    std::string error;
+    auto r = Reader::open(path, kVersion, error);
+    ASSERT_TRUE(r) << error;
+    const Header& h = r->header();
+    const Header want = sampleHeader();
+    EXPECT_EQ(h.gameVersion, want.gameVersion);
+    EXPECT_EQ(h.seed, want.seed);
+    EXPECT_EQ(h.scene, want.scene);
+    EXPECT_TRUE(h.windowed);
+    ASSERT_EQ(h.storedKeys.size(), want.storedKeys.size());
+    for (size_t i = 0; i < want.storedKeys.size(); ++i) {
+        EXPECT_EQ(h.storedKeys[i].key, want.storedKeys[i].key);
+        EXPECT_EQ(h.storedKeys[i].value, want.storedKeys[i].value) << want.storedKeys[i].key;
+    }
+    const std::vector<Frame> frames = sampleFrames();
+    Frame f;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(r->next(f));
+        expectSame(f, frames[i]);
+    }
+    EXPECT_FALSE(r->next(f));
+    EXPECT_EQ(r->ending(), "");
+    EXPECT_TRUE(r->atEnd());
+}
+
+TEST(ReplayFile, ControlsKeepEveryEdgeOfEverySource) {
+    // Each source's own state, edges within a frame included, and the hands'
+    // buttons as the backend gave them.
+    Controls c;
+    c.keys[0][int(Key::A)] = {false, true, true};   // tapped within the frame
+    c.keys[1][int(Key::A)] = {true, true, true};    // up and down again
+    c.keys[0][int(Key::F12)] = {false, false, true};
+    c.pointers[0][2] = {true, true, false};
+    c.controller.hand(Hand::Left).touch.setWithEdges(false, true, true);
+    const Controls back = decodeControls(encodeControls(c).data());
+    EXPECT_EQ(encodeControls(back), encodeControls(c));
+    const ButtonEdges a = back.keys[1][int(Key::A)];
+    EXPECT_TRUE(a.held && a.pressed && a.released);
+    const ButtonState& touch = back.controller.hands[int(Hand::Left)].touch;
+    EXPECT_TRUE(touch.pressed && touch.released && !touch.held);
+    EXPECT_EQ(encodeControls(c).size(), controlsSize());
+}
+
+TEST(ReplayFile, AFrameInWhichLittleChangesTakesAFewBytes) {
+    test::TempDir dir;
+    std::string error;
+    auto w = Writer::create(dir.file("quiet.yrr"), sampleHeader(), error);
+    ASSERT_TRUE(w) << error;
+    Frame f;
+    f.frameTime = 1.0f / 72.0f;
+    f.digests.assign(400, 0x1234);
+    ASSERT_TRUE(w->write(f));
+    const uint64_t first = w->bytes();
+    f.hash = 42;
+    f.digests[17] = 0x4321;
+    f.controls.controller.hand(Hand::Right).trigger = 0.75f;
+    ASSERT_TRUE(w->write(f));
+    // Length, flags, one run of controls, the hash, the count, one run of fields.
+    EXPECT_LE(w->bytes() - first, 24u);
+}
+
+TEST(ReplayFile, FramesAreOnDiskAsSoonAsTheyAreWritten) {
+    // What a run that is killed leaves: every frame it finished, with the
+    // writer never closed.
+    test::TempDir dir;
+    const std::string path = dir.file("live.yrr");
+    std::string error;
+    auto w = Writer::create(path, sampleHeader(), error);
+    ASSERT_TRUE(w) << error;
+    const std::vector<Frame> frames = sampleFrames();
+    for (size_t n = 1; n <= frames.size(); ++n) {
+        ASSERT_TRUE(w->write(frames[n - 1]));
+        auto r = Reader::open(path, kVersion, error);
+        ASSERT_TRUE(r) << error;
+        Frame f;
+        while (r->next(f)) {
+        }
+        EXPECT_EQ(r->framesRead(), long(n));
+        EXPECT_EQ(r->ending(), "");
+    }
+}
+
+TEST(ReplayFile, AFileCutShortPlaysAsFarAsItGoesAndSaysWhere) {
+    test::TempDir dir;
+    const std::vector<uint8_t> whole = fileBytes(writeSample(dir));
+    // Where the last frame's record starts: the file without it.
+    std::string error;
+    size_t lastStart = 0;
+    {
+        auto w = Writer::create(dir.file("four.yrr"), sampleHeader(), error);
+        const auto frames = sampleFrames();
+        for (size_t i = 0; i + 1 < frames.size(); ++i) w->write(frames[i]);
+        lastStart = size_t(w->bytes());
+    }
+    for (size_t cut = lastStart + 1; cut < whole.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        auto r = Reader::fromBytes({whole.begin(), whole.begin() + long(cut)}, "cut.yrr", kVersion, error);
+        ASSERT_TRUE(r) << error;
+        Frame f;
+        while (r->next(f)) {
+        }
+        EXPECT_EQ(r->framesRead(), 4);
+        EXPECT_EQ(r->ending(), "the recording ends after frame 4: frame 5 at byte " + std::to_string(lastStart) +
+                                   " is cut short");
+    }
+}
+
+TEST(ReplayFile, WhatIsNoReplayOfThisGameIsRefusedInOneLine) {
+    test::TempDir dir;
+    const std::vector<uint8_t> good = fileBytes(writeSample(dir));
+    auto with = [&](size_t at, std::vector<uint8_t> bytes) {
+        std::vector<uint8_t> b = good;
+        std::copy(bytes.begin(), bytes.end(), b.begin() + long(at));
+        return b;
+    };
+    const std::string text = "{\"savedPositionsJSON\":[]}";
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        std::string version;
+        std::string error;
+    } cases[] = {
+        {"empty", {}, kVersion, "x.yrr is not a replay"},
+        {"a track file", {text.begin(), text.end()}, kVersion, "x.yrr is not a replay"},
+        {"the magic alone", {good.begin(), good.begin() + 8}, kVersion, "x.yrr is not a replay"},
+        {"a later format", with(8, {2, 0, 0, 0}), kVersion, "x.yrr is a replay of format 2; this game reads format 1"},
+        {"another game version", good, "1.0.0",
+         "x.yrr was recorded by yarnrace 9.8.7; this is 1.0.0, which plays only its own replays"},
+        {"a header cut short", {good.begin(), good.begin() + 20}, kVersion, "x.yrr: the replay's header is cut short"},
+        // The header's length one byte short: its last key cannot be read.
+        {"a damaged header", with(12, {uint8_t(good[12] - 1)}), kVersion, "x.yrr: the replay's header is damaged"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string error;
+        EXPECT_EQ(Reader::fromBytes(c.bytes, "x.yrr", c.version, error), nullptr);
+        EXPECT_EQ(error, c.error);
+    }
+    std::string error;
+    EXPECT_EQ(Reader::open(dir.file("missing.yrr"), kVersion, error), nullptr);
+    EXPECT_EQ(error, "cannot read the replay " + dir.file("missing.yrr") + ": No such file or directory");
+}
+
+TEST(ReplayFile, ADamagedFrameEndsThePlayThere) {
+    test::TempDir dir;
+    std::vector<uint8_t> bytes = fileBytes(writeSample(dir));
+    bytes.push_back(3);  // a record of three bytes: flags 0xFF and two more
+    bytes.insert(bytes.end(), {0xFF, 0, 0});
+    std::string error;
+    auto r = Reader::fromBytes(bytes, "x.yrr", kVersion, error);
+    ASSERT_TRUE(r) << error;
+    Frame f;
+    while (r->next(f)) {
+    }
+    EXPECT_EQ(r->framesRead(), 5);
+    EXPECT_EQ(r->ending().rfind("the recording ends after frame 5: frame 6 at byte ", 0), 0u) << r->ending();
+    EXPECT_NE(r->ending().find("is damaged"), std::string::npos);
+}
+
+}  // namespace

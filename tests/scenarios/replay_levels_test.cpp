@@ -1,0 +1,149 @@
+// FOOT HILLS recorded as the autopilot plays it, from the first frame into
+// the race, and played back headless: identical every frame, with steady
+// frame times and with the uneven ones a window gives; and a replay that
+// parts from its recording names the racer and the field.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "LevelRun.h"
+#include "platform/math/Random.h"
+#include "platform/replay/Replay.h"
+#include "support/TempDir.h"
+
+using namespace yr;
+using yr::test::LevelRun;
+
+namespace {
+
+constexpr uint64_t kSeed = 1;
+// Into the race: the count-down, the release and two seconds of racing.
+constexpr float kRaceSeconds = 2.0f;
+
+using FrameTimes = std::function<float(long frame)>;
+
+float steady(long) { return LevelRun::kDt; }
+
+// What a window gives: vsync frames that wobble, now and then a slow one,
+// and once in a while a stall longer than the engine takes in one frame.
+FrameTimes windowLike() {
+    auto rng = std::make_shared<Random>(2024);
+    return [rng](long frame) {
+        if (frame % 997 == 500) return 0.4f;
+        if (frame % 61 == 30) return rng->range(0.03f, 0.09f);
+        return rng->range(1.0f / 100.0f, 1.0f / 50.0f);
+    };
+}
+
+struct Recording {
+    std::string path;
+    long frames = 0;
+};
+
+Recording recordFootHills(const test::TempDir& dir, const FrameTimes& dt) {
+    Recording rec{dir.file("foothills.yrr")};
+    LevelRun run;
+    EXPECT_TRUE(run.installed);
+    std::string error;
+    EXPECT_TRUE(ReplayRecorder::install(run.engine, rec.path, {kSeed, app::kFirstLevelName, false}, error)) << error;
+    EXPECT_TRUE(run.engine.scenes().loadScene(app::kFirstLevelName));
+    float raceAt = -1;
+    while (raceAt < 0 || run.levelTime() < raceAt + kRaceSeconds) {
+        run.engine.step(dt(rec.frames++));
+        if (raceAt < 0 && run.autopilot->raceStarted()) raceAt = run.levelTime();
+        if (run.levelTime() > 150) {
+            ADD_FAILURE() << "the autopilot did not start the race";
+            break;
+        }
+    }
+    return rec;
+}
+
+struct Played {
+    long frames = 0;
+    std::optional<ReplayPlayer::Difference> difference;
+    std::vector<std::string> fields;  // what the last frame's hash covered
+};
+
+Played replay(const std::string& path, long at = -1, const std::function<void(Engine&)>& tweak = {}) {
+    std::string error;
+    auto reader = replay::Reader::open(path, YARNRACE_VERSION, error);
+    EXPECT_TRUE(reader) << error;
+    if (!reader) return {};
+    Engine engine(EngineConfig{reader->header().seed, ""});
+    app::PlatformOptions options;
+    options.headless = true;
+    EXPECT_TRUE(app::installPlatform(engine, options));
+    const std::string scene = reader->header().scene;
+    ReplayPlayer& player = ReplayPlayer::install(engine, std::move(reader));
+    EXPECT_TRUE(engine.scenes().loadScene(scene));
+    long frame = 0;
+    while (player.nextFrame()) {
+        if (++frame == at) tweak(engine);
+        engine.step(player.frameTime());
+        if (player.difference()) break;
+    }
+    Played p{player.framesPlayed(), player.difference(), {}};
+    StateHash h;
+    engine.hashState(h);
+    for (const StateHash::Entry& e : h.entries()) p.fields.push_back(StateHash::describe(e));
+    return p;
+}
+
+Kitten* playerRacer(Engine& engine) {
+    GameObject* p = engine.findWithTag("Player");
+    return p ? p->getComponent<Kitten>() : nullptr;
+}
+
+bool covers(const Played& p, const std::string& field) {
+    return std::find(p.fields.begin(), p.fields.end(), field) != p.fields.end();
+}
+
+TEST(ReplayFootHills, TheAutopilotsRunIntoTheRacePlaysBackIdenticallyEveryFrame) {
+    test::TempDir dir;
+    const Recording rec = recordFootHills(dir, steady);
+    const Played p = replay(rec.path);
+    EXPECT_FALSE(p.difference) << "frame " << p.difference->frame << ": " << p.difference->what;
+    EXPECT_EQ(p.frames, rec.frames);
+    // The hash walks the racers and the bodies of the real level.
+    EXPECT_TRUE(covers(p, "/Player (Kitten) amountOfCoins"));
+    EXPECT_TRUE(covers(p, "/Player (Kitten) collectedElement.name"));
+    EXPECT_TRUE(covers(p, "/Player (Rigidbody) velocity"));
+    EXPECT_TRUE(covers(p, "/Yarn (Rigidbody) position"));
+}
+
+TEST(ReplayFootHills, UnevenFrameTimesPlayBackIdentically) {
+    test::TempDir dir;
+    const Recording rec = recordFootHills(dir, windowLike());
+    const Played p = replay(rec.path);
+    EXPECT_FALSE(p.difference) << "frame " << p.difference->frame << ": " << p.difference->what;
+    EXPECT_EQ(p.frames, rec.frames);
+}
+
+TEST(ReplayFootHills, AReplayThatPartsNamesTheRacerAndTheField) {
+    test::TempDir dir;
+    const Recording rec = recordFootHills(dir, steady);
+    const long at = rec.frames - 10;  // racing by then
+    struct Case {
+        const char* what;
+        std::function<void(Kitten&)> tweak;
+        std::string named;
+    } cases[] = {
+        {"a coin more", [](Kitten& k) { k.amountOfCoins += 1; }, "/Player (Kitten) amountOfCoins"},
+        {"a weapon", [](Kitten& k) { k.collectedElement.name = "BURGER"; }, "/Player (Kitten) collectedElement.name"},
+        {"asleep", [](Kitten& k) { k.sleeping = true; }, "/Player (Kitten) sleeping"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Played p = replay(rec.path, at, [&](Engine& e) {
+            Kitten* k = playerRacer(e);
+            ASSERT_NE(k, nullptr);
+            c.tweak(*k);
+        });
+        ASSERT_TRUE(p.difference);
+        EXPECT_EQ(p.difference->frame, at);
+        EXPECT_EQ(p.difference->what, c.named);
+    }
+}
+
+}  // namespace
