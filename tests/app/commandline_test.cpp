@@ -18,6 +18,10 @@ TEST(CommandLine, ParsesOptionsAndRejectsBadOnes) {
     EXPECT_EQ(r.options.screenshotAt, 2.5);
     EXPECT_FALSE(r.options.autoplay);
     EXPECT_TRUE(parseCommandLine({"--autoplay", "--scene", "SHOEMOUNTAIN_EASY"}).options.autoplay);
+    EXPECT_EQ(parseCommandLine({"--headless", "--autoplay", "--record", "r.yrr"}).options.record, "r.yrr");
+    auto replay = parseCommandLine({"--replay=r.yrr", "--headless", "--frames", "50"});
+    EXPECT_EQ(replay.error, "");
+    EXPECT_EQ(replay.options.replay, "r.yrr");
 
     struct Bad {
         std::vector<std::string> args;
@@ -47,6 +51,12 @@ TEST(CommandLine, ParsesOptionsAndRejectsBadOnes) {
         {{"--screenshot-at", "3"}, "needs --screenshot"},
         {{"--autoplay", "--controller", "desktop"}, "--autoplay plays with a controller of its own"},
         {{"--autoplay=1"}, "takes no value"},
+        {{"--record"}, "--record needs a value"},
+        {{"--replay", ""}, "--replay needs the path of a replay file"},
+        {{"--replay", "r.yrr", "--autoplay"}, "--replay plays the recorded run as it was: leave out --autoplay"},
+        {{"--seed=4", "--replay", "r.yrr"}, "--replay plays the recorded run as it was: leave out --seed"},
+        {{"--replay", "r.yrr", "--data-dir", "d"}, "leave out --data-dir"},
+        {{"--replay", "r.yrr", "--record", "s.yrr"}, "leave out --record"},
     };
     for (auto& b : bad) {
         auto res = parseCommandLine(b.args);

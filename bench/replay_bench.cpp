@@ -1,0 +1,95 @@
+// What a replay adds to a frame of the first level as it ships, racing (the
+// racers released, every body awake): taking the state hash, and a recorded
+// frame written to its file.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+#include "app/DrawingAutopilot.h"
+#include "app/Platform.h"
+#include "platform/core/Log.h"
+#include "platform/core/StateHash.h"
+#include "platform/replay/Replay.h"
+#include "platform/vr/VrRuntime.h"
+
+using namespace yr;
+
+namespace {
+
+constexpr float kDt = 1.0f / 72.0f;
+
+// FOOT HILLS a second after the race started, as the autopilot plays it.
+struct Racing {
+    Engine engine;
+    std::unique_ptr<app::DrawingAutopilot> autopilot;
+    bool ready = false;
+
+    Racing() {
+        Log::setEcho(false);
+        app::PlatformOptions options;
+        options.headless = true;
+        app::installPlatform(engine, options);
+        auto backend = std::make_unique<ScriptedController>();
+        ScriptedController& pad = *backend;
+        VrRuntime::of(engine).setBackend(std::move(backend));
+        autopilot = std::make_unique<app::DrawingAutopilot>(pad);
+        if (!engine.scenes().loadScene(app::kFirstLevelName)) return;
+        while (!autopilot->raceStarted() && engine.time().timeSinceLevelLoad() < 150) engine.step(kDt);
+        for (int i = 0; i < 72; ++i) engine.step(kDt);
+        ready = autopilot->raceStarted();
+    }
+};
+
+void BM_FootHillsStateHash(benchmark::State& state) {
+    Racing level;
+    if (!level.ready) {
+        state.SkipWithError("the race did not start");
+        return;
+    }
+    StateHash h;
+    for (auto _ : state) {
+        level.engine.hashState(h);
+        benchmark::DoNotOptimize(h.total());
+    }
+    state.counters["fields"] = double(h.entries().size());
+    state.counters["objects"] = double(level.engine.objectCount());
+}
+BENCHMARK(BM_FootHillsStateHash)->Unit(benchmark::kMicrosecond);
+
+// A racing frame's record: its controls and field digests compared with the
+// frame before, encoded, appended and handed to the system.
+void BM_FootHillsReplayFrameWrite(benchmark::State& state) {
+    Racing level;
+    if (!level.ready) {
+        state.SkipWithError("the race did not start");
+        return;
+    }
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("yarnrace-bench-" + std::to_string(::getpid()) + ".yrr")).string();
+    std::string error;
+    auto writer = replay::Writer::create(path, replay::Header{}, error);
+    if (!writer) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    // Two racing frames in turn, so every frame differs from the one before.
+    replay::Frame frames[2];
+    StateHash h;
+    for (replay::Frame& f : frames) {
+        level.engine.step(kDt);
+        f.frameTime = kDt;
+        f.controls = replay::Controls::capture(VrRuntime::of(level.engine).sampledFrame(), Input::of(level.engine));
+        level.engine.hashState(h);
+        f.hash = h.total();
+        for (const StateHash::Entry& e : h.entries()) f.digests.push_back(StateHash::digest(e.hash));
+    }
+    long n = 0;
+    for (auto _ : state) writer->write(frames[n++ & 1]);
+    state.counters["bytes/frame"] = double(writer->bytes()) / double(writer->frames());
+    writer.reset();
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_FootHillsReplayFrameWrite)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
