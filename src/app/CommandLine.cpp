@@ -159,7 +159,7 @@ const std::vector<Flag>& flags() {
 // them are refused by name.
 std::string replayConflict(const std::vector<std::string>& args) {
     static const char* const kRefused[] = {"--autoplay", "--controller", "--seed", "--scene", "--dt",
-                                           "--data-dir", "--record", "--screenshot", "--screenshot-at"};
+                                           "--data-dir", "--pref", "--record", "--screenshot", "--screenshot-at"};
     for (const std::string& a : args)
         for (const char* name : kRefused)
             if (a == name || a.rfind(std::string(name) + "=", 0) == 0)

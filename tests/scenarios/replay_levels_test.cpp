@@ -107,6 +107,8 @@ TEST(ReplayFootHills, TheAutopilotsRunIntoTheRacePlaysBackIdenticallyEveryFrame)
     EXPECT_EQ(p.frames, rec.frames);
     // The hash walks the racers and the bodies of the real level.
     EXPECT_TRUE(covers(p, "/Player (Kitten) amountOfCoins"));
+    EXPECT_TRUE(covers(p, "/Player (Kitten) nextPos"));
+    EXPECT_TRUE(covers(p, "/Player (Kitten) sleeping"));
     EXPECT_TRUE(covers(p, "/Player (Kitten) collectedElement.name"));
     EXPECT_TRUE(covers(p, "/Player (Rigidbody) velocity"));
     EXPECT_TRUE(covers(p, "/Yarn (Rigidbody) position"));
@@ -131,7 +133,6 @@ TEST(ReplayFootHills, AReplayThatPartsNamesTheRacerAndTheField) {
     } cases[] = {
         {"a coin more", [](Kitten& k) { k.amountOfCoins += 1; }, "/Player (Kitten) amountOfCoins"},
         {"a weapon", [](Kitten& k) { k.collectedElement.name = "BURGER"; }, "/Player (Kitten) collectedElement.name"},
-        {"asleep", [](Kitten& k) { k.sleeping = true; }, "/Player (Kitten) sleeping"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
