@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/Registration.h"
+#include "flow/FirstRunQuality.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/OpenAlBackend.h"
 #include "platform/content/ContentLibrary.h"
@@ -49,10 +50,13 @@ bool installPlatform(Engine& engine, const PlatformOptions& options) {
         GlRenderOptions gl;
         gl.window = !options.headless;
         std::string error;
-        if (!GlRenderSystem::install(engine, gl, &error)) {
+        GlRenderSystem* gfx = GlRenderSystem::install(engine, gl, &error);
+        if (!gfx) {
             Log::error((gl.window ? "could not open the game window: " : "could not draw offscreen: ") + error);
             return false;
         }
+        // Only now is it known what draws, and so which preset fits a first run.
+        keys::applyFirstRunQuality(engine.prefs(), gfx->rendererName());
     }
     engine.ensureSystem<PhysicsWorld>();
     engine.ensureSystem<RacerStateHash>();

@@ -45,6 +45,8 @@ GlRenderSystem* GlRenderSystem::install(Engine& engine, const GlRenderOptions& o
 
 bool GlRenderSystem::hasWindow() const { return context_->hasWindow(); }
 
+std::string GlRenderSystem::rendererName() const { return context_->rendererName(); }
+
 const FrameStats& GlRenderSystem::stats() const { return renderer_->stats(); }
 
 std::string GlRenderSystem::nextScreenshotPath(const std::string& dataDir) {

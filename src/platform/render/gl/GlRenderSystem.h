@@ -51,6 +51,8 @@ public:
     Image lastSceneImage() const;
     const FrameStats& stats() const;
     bool hasWindow() const;
+    // The driver's own name for what draws (GL_RENDERER).
+    std::string rendererName() const;
     // The next free screenshots/screenshot-NNNN.png in the data folder.
     static std::string nextScreenshotPath(const std::string& dataDir);
 

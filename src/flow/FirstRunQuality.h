@@ -1,0 +1,30 @@
+#pragma once
+// The graphics preset of a first run. "IngameQuality" is 0 until something
+// writes it; at start-up, once the renderer is known, the game writes the
+// preset that fits it: `basic` on a graphics card, `retro` (half the render
+// scale, no anti-aliasing) on a software renderer, which draws every pixel
+// on the CPU and cannot keep the frame rate at full size with samples. A
+// stored preset is the player's own choice and is never replaced.
+#include <string>
+#include <string_view>
+
+#include "platform/storage/PreferenceStore.h"
+
+namespace yr::keys {
+
+inline constexpr int kSoftwareFirstRunQuality = 1;  // `retro`
+
+struct QualityChoice {
+    int preset = 0;      // the value "IngameQuality" holds afterwards
+    bool chosen = false; // written now (a first run) rather than kept
+    std::string why;     // the log line that says which and why
+};
+
+// The first-run preset for a GL renderer name ("" when nothing draws).
+int firstRunQuality(std::string_view rendererName);
+
+// Writes the first-run preset when "IngameQuality" reads 0 and logs one line
+// either way.
+QualityChoice applyFirstRunQuality(PreferenceStore& prefs, std::string_view rendererName);
+
+}  // namespace yr::keys
