@@ -1,6 +1,7 @@
 #include "aiming/Shooter.h"
 
 #include "flow/StoredKeys.h"
+#include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/vr/VrRuntime.h"
@@ -69,6 +70,8 @@ void Shooter::onAfterFrame() {
     // the racing steps. Only the drawing phase's steps are here so far.
     Kitten* racer = kittenCat.get();
     if (!shooterDemoMode && racer && racer->sleeping) {
+        // The win or lose announcement waits for a click.
+        if (racer->catGodPhase && Input::of(engine()).pointerPressed(0)) racer->showEndScorePartTwo();
         GameObject* y = yarn.get();
         Yarn* yarnComponent = y ? y->getComponent<Yarn>() : nullptr;
         if (!yarnComponent || yarnComponent->allYarnUsed) return;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
+#include "flow/StoredKeys.h"
 #include "racer/Kitten.h"
 
 namespace yr::app {
@@ -92,7 +94,11 @@ void RaceAutopilot::drive(Engine& engine, ScriptedController& controller, Kitten
     ScriptedController::LiveHand& hand = controller.hand(Hand::Right);
     hand.aimAt.reset();
     hand.primary = false;
-    if (player.sleeping || player.stopTime) {
+    if (player.stopTime) {
+        afterTheEnd(engine, controller, player);
+        return;
+    }
+    if (player.sleeping) {
         letGo(controller);
         return;
     }
@@ -104,6 +110,47 @@ void RaceAutopilot::drive(Engine& engine, ScriptedController& controller, Kitten
     // every 1.5 s, so holding the shake longer does nothing more.
     float side = 0;
     hand.acceleration = blocked(player, &side) ? Vector3(side * kFlick, 0, 0) : Vector3::zero();
+}
+
+// The announcement waits for a click; then the results panel shows.
+void RaceAutopilot::afterTheEnd(Engine& engine, ScriptedController& controller, Kitten& player) {
+    letGo(controller);
+    ScriptedController::LiveHand& hand = controller.hand(Hand::Right);
+    if (player.catGodPhase && !clicked_) {
+        hand.primary = true;  // pressed this frame, let go the next
+        clicked_ = true;
+        return;
+    }
+    GameObject* panel = player.raceResults.get();
+    if (results_.empty() && panel && panel->activeInHierarchy()) readResults(engine, player);
+}
+
+void RaceAutopilot::readResults(Engine& engine, Kitten& player) {
+    const bool allCoins = player.amountOfCompetitors > 0
+                              ? player.coinsCollectedByAll >= player.amountOfCoinsBeforeRace
+                              : player.amountOfCoins >= float(player.amountOfCoinsBeforeRace);
+    results_.push_back("race over: " + std::string(allCoins ? "all coins taken" : "time up") + ", " + player.minutes +
+                       ":" + player.seconds + ":" + player.milliseconds);
+    for (size_t i = 0; i < player.allPlayers.size(); ++i) {
+        const Kitten* k = player.allPlayers[i].get();
+        if (!k) continue;
+        const int coins = int(k->amountOfCoins);
+        results_.push_back(std::to_string(i + 1) + ". " + k->characterName() + (k == &player ? " (you) " : " ") +
+                           std::to_string(coins) + (coins == 1 ? " coin" : " coins"));
+    }
+    const std::string level = engine.scenes().activeScene().name;
+    const float best = keys::bestTime(level, player.predrawnTrackBool).read(engine.prefs());
+    const GameObject* won = player.youWon.get();
+    const GameObject* isNew = player.bestTime.get();
+    char line[96];
+    if (won && won->activeSelf() && isNew && isNew->activeSelf())
+        std::snprintf(line, sizeof line, "best time: %.2f s (new)", double(best));
+    else if (keys::hasBestTime(best))
+        std::snprintf(line, sizeof line, "best time: %.2f s (stored%s)", double(best),
+                      won && won->activeSelf() ? ", not beaten" : "; only a won race can set one");
+    else
+        std::snprintf(line, sizeof line, "best time: none yet (only a won race sets one)");
+    results_.push_back(line);
 }
 
 std::vector<std::string> RaceAutopilot::report() const {

@@ -40,6 +40,12 @@ public:
     // "racer TANK (you): 3 loops, path point 41 of 265, 0 path resets".
     std::vector<std::string> report() const;
 
+    // The race is over and the results panel shows; the lines it printed:
+    // "race over: all coins taken, 01:23:45", one line per place, and the
+    // best time.
+    bool resultsShown() const { return !results_.empty(); }
+    const std::vector<std::string>& results() const { return results_; }
+
     // How the bot drives.
     static constexpr float kRollPerUnit = 25;    // degrees of roll per unit off the path
     static constexpr float kMaxRoll = 70;        // degrees
@@ -52,7 +58,12 @@ private:
     float offPath(const Kitten& racer) const;
     bool blocked(const Kitten& player, float* side) const;
 
+    void afterTheEnd(Engine& engine, ScriptedController& controller, Kitten& player);
+    void readResults(Engine& engine, Kitten& player);
+
     std::vector<Tally> tallies_;
+    std::vector<std::string> results_;
+    bool clicked_ = false;
     Ref<Kitten> player_;
 };
 

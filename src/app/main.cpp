@@ -44,8 +44,9 @@ bool hasDisplay() {
 // level, and the count-down then starts the race within a few seconds.
 constexpr float kAutoplayLoopLimit = 120.0f;
 constexpr float kAutoplayStartLimit = 8.0f;
-// The race-start picture is taken while the start mark shows.
-constexpr float kRaceStartShotDelay = 0.2f;
+// A race ends on its clock; this much level time after the start it has
+// plainly failed to.
+constexpr float kAutoplayRaceLimit = 600.0f;
 
 }  // namespace
 
@@ -87,7 +88,7 @@ int main(int argc, char** argv) {
         raceStartShot = true;
         if (!shotPath) {
             storage::ensureDirectory(dataDir + "/screenshots");
-            shotPath = dataDir + "/screenshots/race-start.png";
+            shotPath = dataDir + "/screenshots/race-results.png";
         }
     }
 
@@ -171,8 +172,10 @@ int main(int argc, char** argv) {
     const double timeLimit = windowed && opt.seconds ? *opt.seconds : -1.0;  // -1: none
     const bool stopAtScreenshot = !windowed && shotPath && !opt.autoplay && !opt.frames && !opt.seconds;
     // Headless, the autopilot's run ends when the race has started.
-    const bool stopAtRaceStart = !windowed && opt.autoplay && !opt.frames && !opt.seconds;
-    if (!frameLimit && !windowed && !stopAtScreenshot && !stopAtRaceStart) frameLimit = 720;
+    // Headless, the autopilot's run ends when the results panel shows.
+    const bool stopAtResults = !windowed && opt.autoplay && !opt.frames && !opt.seconds;
+    bool printedResults = false;
+    if (!frameLimit && !windowed && !stopAtScreenshot && !stopAtResults) frameLimit = 720;
     const double shotAt = opt.screenshotAt.value_or(0.0);
     bool shotPending = shotPath.has_value();
     int exitCode = 0;
@@ -193,9 +196,7 @@ int main(int argc, char** argv) {
             if (frame == 0) dt = opt.dt;
         }
         const bool shootNow =
-            shotPending && (raceStartShot ? autopilot->playerReleased() &&
-                                                engine.time().timeSinceLevelLoad() + dt >=
-                                                    autopilot->playerReleasedAt() + kRaceStartShotDelay
+            shotPending && (raceStartShot ? autopilot->race().resultsShown()
                                           : engine.time().timeExact() + double(dt) >= shotAt - 1e-9);
         if (shootNow && gfx) gfx->requestScreenshot(*shotPath);
         engine.step(dt);
@@ -204,7 +205,7 @@ int main(int argc, char** argv) {
             shotPending = false;
             if (gfx && gfx->lastScreenshot() == *shotPath) {
                 if (raceStartShot)
-                    std::printf("yarnrace: wrote a picture of the race start to %s\n", shotPath->c_str());
+                    std::printf("yarnrace: wrote a picture of the results to %s\n", shotPath->c_str());
                 else
                     std::printf("%s\n", shotPath->c_str());
                 std::fflush(stdout);
@@ -223,22 +224,29 @@ int main(int argc, char** argv) {
             else if (autopilot->loopClosed() && !autopilot->raceStarted() &&
                      levelTime > autopilot->loopClosedAt() + kAutoplayStartLimit)
                 failure = "the count-down did not start the race";
+            else if (autopilot->raceStarted() && !autopilot->race().resultsShown() &&
+                     levelTime > autopilot->raceStartedAt() + kAutoplayRaceLimit)
+                failure = "the race did not end";
             if (failure) {
                 std::fprintf(stderr, "yarnrace: %s\n", failure);
                 exitCode = 1;
                 if (!windowed) break;
                 autopilot.reset();  // once is enough; the window stays open
-            } else if (stopAtRaceStart && autopilot->raceStarted() && !shotPending) {
-                break;
+            } else if (autopilot->race().resultsShown() && !printedResults) {
+                for (const std::string& line : autopilot->race().results()) std::printf("%s\n", line.c_str());
+                std::fflush(stdout);
+                printedResults = true;
             }
+            if (stopAtResults && printedResults && !shotPending) break;
         }
     }
     double wall = std::chrono::duration<double>(Clock::now() - start).count();
     if (autopilot)
         for (const std::string& line : autopilot->raceReport()) std::printf("%s\n", line.c_str());
     std::fprintf(shotPath && !raceStartShot ? stderr : stdout,
-                 "yarnrace: ran scene %s for %ld frames, %.3f s of game time, in %.3f s of wall time\n",
-                 engine.scenes().activeScene().name.c_str(), frame, engine.time().time(), wall);
+                 "yarnrace: ran scene %s for %ld frames, %.3f s of game time, in %.3f s of wall time (%.0f× real time)\n",
+                 engine.scenes().activeScene().name.c_str(), frame, engine.time().time(), wall,
+                 wall > 0 ? double(engine.time().time()) / wall : 0.0);
     if (recorder) {
         const replay::Writer& w = recorder->writer();
         std::printf("yarnrace: recorded %ld frames (%llu bytes) in %s\n", w.frames(),
@@ -247,7 +255,7 @@ int main(int argc, char** argv) {
     }
     if (shotPending && !windowed && exitCode == 0) {
         if (raceStartShot)
-            std::fprintf(stderr, "yarnrace: the run ended before the race started, so there is no picture of it\n");
+            std::fprintf(stderr, "yarnrace: the run ended before the results, so there is no picture of them\n");
         else
             std::fprintf(stderr, "yarnrace: the run ended before the screenshot time (%.3f s)\n", shotAt);
         return 1;

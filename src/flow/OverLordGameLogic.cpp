@@ -10,4 +10,6 @@ void OverLordGameLogic::onStart() { thisSceneName = engine().scenes().activeScen
 
 std::string OverLordGameLogic::returnTheCurrentLevelName() const { return engine().scenes().activeScene().name; }
 
+void OverLordGameLogic::mainMenu() { engine().scenes().loadScene(kMenuScene); }
+
 }  // namespace yr

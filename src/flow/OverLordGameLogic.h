@@ -18,6 +18,11 @@ public:
     void onStart() override;
     // The running level's scene name.
     std::string returnTheCurrentLevelName() const;
+    // Back to the main menu, "NewMenu". While a build has no menu scene the
+    // load is refused with one log line and the level stays as it is.
+    void mainMenu();
+
+    static constexpr const char* kMenuScene = "NewMenu";
 };
 
 }  // namespace yr

@@ -32,6 +32,7 @@
 
 namespace yr {
 
+class OverLordGameLogic;
 class Shooter;
 class burgerScript;
 class monocatBottle;
@@ -207,7 +208,21 @@ public:
     // Makes the camera rig's follower chase this racer.
     void setCameraToFollowMe();
 
-    // Texts (KittenScoring.cpp).
+    // --- Scoring, timing and results (KittenScoring.cpp) -------------------------
+    // The race clock, every frame of the race on the player's racer.
+    void raceClock();
+    // After every coin taken: ends the race when none is left.
+    void checkIfRaceShouldEndBecauseAllCoinsAreCollected();
+    // The end of the race; once, and only on the player's racer.
+    void endRace();
+    void showEndScore();
+    // Closes the win or lose announcement and shows the results panel.
+    void showEndScorePartTwo();
+    void setCatGodPhaseToTrue();
+    // Adds the coins `cat` holds to its character's cup score.
+    void addPointsToOverallScore(const Kitten& cat);
+    void addPointsToMultiplayerSituation();
+    void hideWeapons();
     // Shows `something` as the praise text for one second.
     void announceSomething(const std::string& something);
 
@@ -221,6 +236,8 @@ public:
 
 private:
     void hideFeedbackWhenDue();
+    void standingsOrder();
+    OverLordGameLogic* flowLogic() const;
     void applyCharacterTuning();
     void setModelLean(float zAngle);
     void setModelSideways(float x);

@@ -78,6 +78,9 @@ void Kitten::onFrame() {
         forceTilt();
         return;
     }
+    // 10.
+    if (!stopTime) raceClock();
+    if (sleeping) return;  // the clock may just have ended the race
     // 11.
     GetMouseDown();
     GetMouseUp();

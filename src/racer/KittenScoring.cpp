@@ -1,17 +1,275 @@
-// The racer's texts: the praise and announcement line.
+// The race as a coin hunt against the clock: the race clock, the two ways a
+// race ends, the results (final board, win or lose, time, best time), the
+// stored cup and hot-seat scores, and the texts. Only the player's racer
+// keeps the clock and ends the race; competitors count their own coins.
+#include <algorithm>
+#include <cmath>
+
+#include "ai/CatAI.h"
+#include "flow/OverLordGameLogic.h"
+#include "flow/StoredKeys.h"
+#include "platform/math/Mathf.h"
 #include "platform/render/Text3D.h"
+#include "racer/CatGodAnnouncementController.h"
 #include "racer/Kitten.h"
+#include "racer/RankingSystemControls.h"
 
 namespace yr {
 
+namespace {
+
+void show(const Ref<GameObject>& o, bool shown) {
+    if (GameObject* g = o.get()) g->setActive(shown);
+}
+
+bool shown(const Ref<GameObject>& o) {
+    GameObject* g = o.get();
+    return g && g->activeSelf();
+}
+
+// Writes only a changed text, so a steady clock costs no string work.
+void setLabel(const Ref<Text3D>& label, const std::string& text) {
+    if (Text3D* t = label.get(); t && t->text != text) t->text = text;
+}
+
+// Minutes and seconds of a time in the "00" format, the seconds rounded by
+// the format: 59.6 s reads "01", "00" rather than "00", "60".
+void minutesAndSeconds(float t, std::string& minutes, std::string& seconds) {
+    minutes = formatTwoDigits(std::floor(t / 60));
+    seconds = formatTwoDigits(std::fmod(t, 60.0f));
+    if (seconds == "60") {
+        minutes = formatTwoDigits(float(std::atof(minutes.c_str()) + 1));
+        seconds = "00";
+    }
+}
+
+// Faces on the final board for places 1 to 5.
+constexpr int kFinalFaces[5] = {3, 3, 2, 5, 5};
+
+}  // namespace
+
+// --- The race clock ---------------------------------------------------------------
+
+void Kitten::raceClock() {
+    if (stopTime) return;
+    if (GameObject* t = timerGO.get(); t && !t->activeSelf()) t->setActive(true);
+    if (amountOfCompetitors > 0)
+        if (GameObject* live = livePositions.get(); live && !live->activeSelf()) live->setActive(true);
+    const float remaining =
+        levelTimeComplete - (time().timeSinceLevelLoad() - raceStartTimeStamp - cumulativePauseTime);
+    timeValue = remaining;
+    if (remaining <= 0) {
+        for (const Ref<Text3D>* label : {&timeText, &timeTextShadow, &timeTextSeconds, &timeTextShadowSeconds,
+                                         &timeTextMilli, &timeTextShadowMilli})
+            setLabel(*label, "00");
+        if (OverLordGameLogic* flow = flowLogic(); flow && flow->onboardingLevel)
+            for (const char* name : {"CatGod_Onboarding", "CatGodHolder"})
+                if (GameObject* o = findObject(name)) o->setActive(false);
+        endRace();
+        return;
+    }
+    const float t = mathf::round(remaining * 100) / 100;
+    timeValue = t;
+    std::string m, s;
+    minutesAndSeconds(t, m, s);
+    const std::string hundredths = formatTwoDigits(std::fmod(t * 100, 100.0f));
+    setLabel(timeText, m);
+    setLabel(timeTextShadow, m);
+    setLabel(timeTextSeconds, s);
+    setLabel(timeTextShadowSeconds, s);
+    setLabel(timeTextMilli, hundredths);
+    setLabel(timeTextShadowMilli, hundredths);
+}
+
+// --- The end ---------------------------------------------------------------------------
+
+void Kitten::checkIfRaceShouldEndBecauseAllCoinsAreCollected() {
+    const bool allTaken = amountOfCompetitors > 0 ? amountOfCoinsBeforeRace == coinsCollectedByAll
+                                                  : amountOfCoins == float(amountOfCoinsBeforeRace);
+    if (allTaken) endRace();
+}
+
+void Kitten::endRace() {
+    // Once a race: a coin that changes hands after the end (a burger still in
+    // flight, a racer rolling into a loose coin) must not score it twice.
+    if (competitor || stopTime) return;
+    for (const Ref<GameObject>& o : obstacles)
+        if (GameObject* g = o.get()) g->setLayer(layers::IgnoreRaycast);
+    if (AudioListener* ears = audioListener.get()) ears->setEnabled(false);
+    stopTime = true;
+    hideWeapons();
+    showEndScore();
+    if (amountOfCompetitors > 0) show(livePositions, false);
+    time().setTimeScale(1);
+    sleeping = true;
+    if (ParticleEmitter* e = emissionModule.get()) e->setEmissionRate(0);
+    emissionModuleBool = false;
+}
+
+void Kitten::hideWeapons() {
+    show(weaponHolder, false);
+    show(weaponIndicator, false);
+    show(homingVisuals, false);
+}
+
+OverLordGameLogic* Kitten::flowLogic() const {
+    GameObject* o = overlord.get();
+    return o ? o->getComponent<OverLordGameLogic>() : nullptr;
+}
+
+void Kitten::showEndScore() {
+    PreferenceStore& store = prefs();
+    show(timerGO, false);
+    show(positiveFeedback, false);
+
+    if (amountOfCompetitors > 0) {
+        // Most coins first; among equals the order the live board had.
+        standingsOrder();
+        for (const Ref<Kitten>& r : allPlayers) {
+            Kitten* k = r.get();
+            if (!k) continue;
+            k->sleeping = true;
+            if (k->gameObject().compareTag("Competitor"))
+                if (auto* ai = k->getComponent<CatAI>()) ai->setEnabled(false);
+            if (ParticleEmitter* e = k->emissionModule.get()) e->setEmissionRate(0);
+            k->emissionModuleBool = false;
+        }
+        if (Animator* a = anim.get()) {
+            a->setLayerWeight(7, 0);
+            a->setLayerWeight(3, 0);
+            a->setLayerWeight(5, 1);
+        }
+        Kitten* first = allPlayers.empty() ? nullptr : allPlayers.front().get();
+        if (first)
+            if (Animator* a = first->anim.get()) a->setLayerWeight(3, 1);
+        if (first && first->competitor) {
+            show(youWon, false);
+        } else {
+            show(youWon, true);
+            if (SoundLibrary* s = soundLib.get()) {
+                s->playCatSound();
+                s->playSelectSound();
+            }
+        }
+        if (SpriteRenderer* cross = crosshair.get()) cross->gameObject().setActive(false);
+        GameObject* board = RankingSystemGOFinalResults.get();
+        if (auto* ranking = board ? board->getComponent<RankingSystemControls>() : nullptr)
+            for (size_t i = 0; i < allPlayers.size() && i < 5; ++i)
+                if (Kitten* k = allPlayers[i].get()) {
+                    ranking->moveCharacterToPosition(k->characterName(), int(i) + 1);
+                    ranking->pointsToCharacter(k->characterName(), k->amountOfCoins);
+                    ranking->characterEmotions(k->characterName(), kFinalFaces[i]);
+                }
+        if (keys::CUP.read(store) == 1)
+            for (size_t i = 0; i < allPlayers.size() && i < 5; ++i)
+                if (Kitten* k = allPlayers[i].get()) addPointsToOverallScore(*k);
+        if (multiplayerBool) addPointsToMultiplayerSituation();
+    }
+
+    if (multiplayerBool) {
+        const int phase = keys::MULTIPLAYER.read(store);
+        const int next = phase == keys::kPlayer1Draws           ? keys::kPlayer2DrivesPlayer1
+                         : phase == keys::kPlayer2Draws          ? keys::kPlayer1DrivesPlayer2
+                         : phase == keys::kPlayer2DrivesPlayer1  ? keys::kPlayer2Draws
+                         : phase == keys::kPlayer1DrivesPlayer2  ? keys::kHotSeatOver
+                                                                 : phase;
+        if (next != phase) keys::MULTIPLAYER.write(store, next);
+    }
+
+    // The time the race took.
+    float e = time().timeSinceLevelLoad() - raceStartTimeStamp - cumulativePauseTime;
+    timeValue = e;
+    minutesAndSeconds(e, minutes, seconds);
+    milliseconds = formatTwoDigits(std::fmod(e * 1000, 1000.0f));
+    if (e <= 0) {
+        timeValue = 0;
+        milliseconds = "00";
+    }
+    if (Text3D* t = resultTime.get()) t->text = "Time: " + minutes + ":" + seconds + ":" + milliseconds;
+    playerTime = timeValue;
+
+    // The best time, only for a won race.
+    OverLordGameLogic* flow = flowLogic();
+    if (shown(youWon)) {
+        const std::string level = flow ? flow->thisSceneName : engine().scenes().activeScene().name;
+        const keys::FloatKey key = keys::bestTime(level, predrawnTrackBool);
+        const float stored = key.read(store);
+        if (!keys::hasBestTime(stored) || stored > playerTime) {
+            show(bestTime, true);
+            key.write(store, playerTime);
+        } else {
+            show(bestTime, false);
+        }
+    }
+    if (flow && flow->onboardingLevel)
+        if (GameObject* o = findObject("CatGod_Onboarding")) o->setActive(false);
+
+    const bool constellation = keys::CONSTALLATION.read(store) == 1;
+    if (multiplayerBool) {
+        showEndScorePartTwo();
+    } else if (!constellation) {
+        GameObject* a = catGodAnnouncements.get();
+        if (auto* say = a ? a->getComponent<CatGodAnnouncementController>() : nullptr) {
+            if (shown(youWon)) say->enableWin();
+            else say->enableLose();
+        }
+    }
+    if (constellation) {
+        announceSomething("CONSTELLATION PRIZE");
+        if (flow) flow->mainMenu();
+    } else {
+        invoke("setCatGodPhaseToTrue", 0.5f, &Kitten::setCatGodPhaseToTrue);
+    }
+}
+
+void Kitten::setCatGodPhaseToTrue() { catGodPhase = true; }
+
+void Kitten::showEndScorePartTwo() {
+    if (shown(raceResults)) return;
+    catGodPhase = false;
+    GameObject* a = catGodAnnouncements.get();
+    if (auto* say = a ? a->getComponent<CatGodAnnouncementController>() : nullptr) say->disableAnnouncements();
+    show(raceResults, true);
+}
+
+// --- Stored scores ------------------------------------------------------------------
+
+void Kitten::addPointsToOverallScore(const Kitten& cat) {
+    const int i = keys::characterIndex(cat.characterName());
+    if (i < 0) return;
+    const keys::FloatKey& key = keys::cupScores()[size_t(i)];
+    key.write(prefs(), key.read(prefs()) + cat.amountOfCoins);
+}
+
+void Kitten::addPointsToMultiplayerSituation() {
+    PreferenceStore& store = prefs();
+    auto nameOf = [&](const keys::IntKey& choice) -> std::string {
+        const int i = choice.read(store);
+        GameObject* m = i >= 0 && size_t(i) < differentCats.size() ? differentCats[size_t(i)].get() : nullptr;
+        return m ? m->name() : std::string();
+    };
+    const std::string p1 = nameOf(keys::SelectedCat);
+    const std::string p2 = nameOf(keys::SelectedCatP2);
+    for (const Ref<Kitten>& r : allPlayers) {
+        const Kitten* k = r.get();
+        if (!k) continue;
+        // Whole coins: tenths rounded, then the remainder dropped.
+        const int coins = int(mathf::roundToInt(k->amountOfCoins * 10) / 10);
+        if (!p1.empty() && k->characterName() == p1) keys::MP_P1_SCORE.write(store, keys::MP_P1_SCORE.read(store) + coins);
+        if (!p2.empty() && k->characterName() == p2) keys::MP_P2_SCORE.write(store, keys::MP_P2_SCORE.read(store) + coins);
+    }
+}
+
+// --- Texts ------------------------------------------------------------------------------
+
 void Kitten::announceSomething(const std::string& something) {
-    GameObject* shown = positiveFeedback.get();
-    if (!shown) return;
-    Text3D* text = shown->getComponent<Text3D>();
-    if (!text) text = shown->getComponentInChildren<Text3D>(true);
+    GameObject* shownText = positiveFeedback.get();
+    if (!shownText) return;
+    Text3D* text = shownText->getComponent<Text3D>();
+    if (!text) text = shownText->getComponentInChildren<Text3D>(true);
     if (text) text->text = something;
     positiveFeedbackTimeStamp = time().timeSinceLevelLoad();
-    shown->setActive(true);
+    shownText->setActive(true);
 }
 
 // Runs every frame, also while the racer sleeps, so "SNAP!" goes away during
@@ -19,7 +277,7 @@ void Kitten::announceSomething(const std::string& something) {
 void Kitten::hideFeedbackWhenDue() {
     if (positiveFeedbackTimeStamp == -1) return;
     if (time().timeSinceLevelLoad() - positiveFeedbackTimeStamp <= kFeedbackSeconds) return;
-    if (GameObject* shown = positiveFeedback.get()) shown->setActive(false);
+    if (GameObject* s = positiveFeedback.get()) s->setActive(false);
     positiveFeedbackTimeStamp = -1;
 }
 

@@ -334,13 +334,17 @@ void Kitten::loadPreDrawnTrack() {
 
 // Most coins first; among equals the order they had, so the board does not
 // shuffle racers whose counts did not change.
-void Kitten::standingsCheck() {
-    if (competitor || allPlayers.empty()) return;
+void Kitten::standingsOrder() {
     std::stable_sort(allPlayers.begin(), allPlayers.end(), [](const Ref<Kitten>& a, const Ref<Kitten>& b) {
         const Kitten* ka = a.get();
         const Kitten* kb = b.get();
         return (ka ? ka->amountOfCoins : 0) > (kb ? kb->amountOfCoins : 0);
     });
+}
+
+void Kitten::standingsCheck() {
+    if (competitor || allPlayers.empty()) return;
+    standingsOrder();
     GameObject* board = RankingSystemGO.get();
     auto* ranking = board ? board->getComponent<RankingSystemControls>() : nullptr;
     if (!ranking) return;

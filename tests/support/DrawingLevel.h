@@ -223,6 +223,7 @@ struct DrawingLevel {
         o.addComponent<BoxCollider>().size = {1.4f, 1.96f, 2.33f};
         auto& k = o.addComponent<Kitten>();
         k.competitor = isCompetitor;
+        k.levelTimeComplete = 120;  // a level's time limit, so the race does not end on release
         if (isCompetitor) o.addComponent<CatAI>();
         return o;
     }

@@ -1,0 +1,158 @@
+// The end of a FOOT HILLS race and its results, on the level's predrawn
+// track so no drawing comes first: the clock, the two ways a race ends, the
+// board, the best time and the stored cup and hot-seat scores.
+#include <gtest/gtest.h>
+
+#include "LevelRun.h"
+#include "flow/StoredKeys.h"
+#include "platform/render/Text3D.h"
+#include "racer/CatGodAnnouncementController.h"
+
+using namespace yr;
+using yr::test::LevelRun;
+
+namespace {
+
+constexpr const char* kLevel = "SHOEMOUNTAIN_EASY";
+
+std::string textOf(const Ref<Text3D>& t) { return t.get() ? t->text : "<none>"; }
+
+// A race with a short clock, started and run up to `seconds` of racing.
+struct ShortRace {
+    LevelRun run;
+    Kitten* player = nullptr;
+
+    explicit ShortRace(float timeLimit, std::initializer_list<std::pair<const keys::IntKey*, int>> keys = {}) {
+        keys::Predrawn.write(run.engine.prefs(), 1);
+        for (auto [key, value] : keys) key->write(run.engine.prefs(), value);
+        EXPECT_TRUE(run.load(kLevel));
+        player = run.player();
+        player->levelTimeComplete = timeLimit;
+        EXPECT_TRUE(run.runUntil([&] { return run.yarn()->raceStart; }, 5.0f));
+    }
+    bool runToResults(float seconds) {
+        return run.runUntil([&] { return run.autopilot->race().resultsShown(); }, run.levelTime() + seconds);
+    }
+};
+
+}  // namespace
+
+TEST(RaceClock, CountsDownInMinutesSecondsAndHundredthsThenEndsTheRaceAtZero) {
+    ShortRace race(65);
+    Kitten& p = *race.player;
+    race.run.step(72);  // a second of racing
+    EXPECT_TRUE(p.timerGO->activeSelf());
+    EXPECT_TRUE(p.livePositions->activeSelf());
+    // 65 s less the second raced: the player's start is stamped at its last
+    // release step, just before the competitors go.
+    const float left = p.timeValue;
+    EXPECT_NEAR(left, 64, 0.05f);
+    EXPECT_EQ(textOf(p.timeText), "01");
+    EXPECT_EQ(textOf(p.timeTextShadow), textOf(p.timeText));
+    EXPECT_EQ(textOf(p.timeTextSeconds), formatTwoDigits(std::fmod(left, 60.0f)));
+    EXPECT_EQ(textOf(p.timeTextMilli), textOf(p.timeTextShadowMilli));
+
+    ASSERT_TRUE(race.runToResults(70));
+    EXPECT_TRUE(p.stopTime);
+    EXPECT_TRUE(p.sleeping);
+    EXPECT_FALSE(p.timerGO->activeSelf());
+    EXPECT_FALSE(p.livePositions->activeSelf());
+    for (const Ref<Kitten>& k : p.allPlayers) EXPECT_TRUE(k->sleeping) << k->characterName();
+    // The time it took, about the 65 s the clock allowed.
+    EXPECT_NEAR(p.playerTime, 65, 0.05f);
+    EXPECT_EQ(textOf(p.resultTime), "Time: 01:05:" + p.milliseconds);
+    EXPECT_EQ(race.run.autopilot->race().results().front().rfind("race over: time up, 01:05:", 0), 0u);
+}
+
+TEST(RaceEnd, TheLastCoinEndsItOnceWhoeverTakesItAndTheWinnerKeepsTheBestTime) {
+    ShortRace race(300);
+    Kitten& p = *race.player;
+    race.run.step(int(10 / LevelRun::kDt));
+    // The player's racer holds the most coins and the last one goes.
+    p.amountOfCoins = 9;
+    p.coinsCollectedByAll = p.amountOfCoinsBeforeRace - 1;
+    p.checkIfRaceShouldEndBecauseAllCoinsAreCollected();
+    EXPECT_FALSE(p.stopTime) << "a coin is still out there";
+    p.coinsCollectedByAll += 1;
+    p.checkIfRaceShouldEndBecauseAllCoinsAreCollected();
+    ASSERT_TRUE(p.stopTime);
+    const float first = p.playerTime;
+    // A second end (a coin changing hands afterwards) changes nothing.
+    race.run.step(36);
+    p.endRace();
+    EXPECT_EQ(p.playerTime, first);
+
+    EXPECT_EQ(p.allPlayers.front().get(), &p);
+    EXPECT_TRUE(p.youWon->activeSelf());
+    EXPECT_TRUE(p.bestTime->activeSelf()) << "no best time before, so this one is";
+    // Predrawn: its own key, the drawn level's untouched.
+    EXPECT_FLOAT_EQ(keys::bestTime(kLevel, true).read(race.run.engine.prefs()), p.playerTime);
+    EXPECT_EQ(keys::bestTime(kLevel, false).read(race.run.engine.prefs()), 0.0f);
+    auto* say = p.catGodAnnouncements->getComponent<CatGodAnnouncementController>();
+    EXPECT_TRUE(say->enabledWinLose);
+
+    // The announcement waits for the click; then the results panel.
+    ASSERT_TRUE(race.runToResults(5));
+    EXPECT_FALSE(p.catGodPhase);
+    EXPECT_FALSE(say->enabledWinLose);
+    EXPECT_TRUE(p.raceResults->activeSelf());
+    const auto& lines = race.run.autopilot->race().results();
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(lines[0].rfind("race over: all coins taken, ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1].find("(you) 9 coins"), lines[1].size() - 13) << lines[1];
+    EXPECT_EQ(lines[6].rfind("best time: ", 0), 0u);
+    EXPECT_NE(lines[6].find("(new)"), std::string::npos) << lines[6];
+}
+
+TEST(RaceEnd, ALostRaceNeitherReadsNorWritesTheBestTime) {
+    ShortRace race(20);
+    Kitten& p = *race.player;
+    keys::bestTime(kLevel, true).write(race.run.engine.prefs(), 999.0f);
+    race.run.step(72);
+    // A competitor leads.
+    p.allPlayers.front()->amountOfCoins = p.allPlayers.front().get() == &p ? 0 : 3;
+    for (const Ref<Kitten>& k : p.allPlayers)
+        if (k.get() != &p) {
+            k->amountOfCoins = 3;
+            break;
+        }
+    ASSERT_TRUE(race.runToResults(30));
+    EXPECT_TRUE(p.allPlayers.front()->competitor);
+    EXPECT_FALSE(p.youWon->activeSelf());
+    EXPECT_FALSE(p.bestTime->activeSelf());
+    EXPECT_EQ(keys::bestTime(kLevel, true).read(race.run.engine.prefs()), 999.0f);
+}
+
+TEST(RaceEnd, ACupRaceAddsEveryRacersCoinsToItsCharactersCupScore) {
+    ShortRace race(15, {{&keys::CUP, 1}});
+    Kitten& p = *race.player;
+    keys::TANK_SCORE.write(race.run.engine.prefs(), 4);
+    race.run.step(72);
+    for (const Ref<Kitten>& k : p.allPlayers) k->amountOfCoins = k->characterName() == "TANK" ? 2 : 1;
+    ASSERT_TRUE(race.runToResults(20));
+    EXPECT_EQ(keys::TANK_SCORE.read(race.run.engine.prefs()), 6.0f);
+    EXPECT_EQ(keys::LUDO_SCORE.read(race.run.engine.prefs()), 1.0f);
+    EXPECT_EQ(keys::MITTENS_SCORE.read(race.run.engine.prefs()), 1.0f);
+}
+
+TEST(RaceEnd, TheHotSeatAddsBothPlayersCoinsAndAdvancesItsPhase) {
+    // Phase 11: player 2 (TANK) drives player 1's (LUDO's) track; the file
+    // the racers would read is missing, so they keep the predrawn path.
+    struct Case {
+        int phase, next;
+    };
+    for (Case c : {Case{11, 2}, Case{21, 3}, Case{3, 3}}) {
+        SCOPED_TRACE(c.phase);
+        ShortRace race(10, {{&keys::MULTIPLAYER, c.phase}, {&keys::SelectedCat, 0}, {&keys::SelectedCatP2, 2}});
+        Kitten& p = *race.player;
+        race.run.step(72);
+        for (const Ref<Kitten>& k : p.allPlayers) k->amountOfCoins = k->characterName() == "LUDO" ? 3 : 0;
+        for (const Ref<Kitten>& k : p.allPlayers)
+            if (k->characterName() == "TANK") k->amountOfCoins = 2;
+        ASSERT_TRUE(race.run.runUntil([&] { return p.raceResults->activeSelf(); }, race.run.levelTime() + 15));
+        PreferenceStore& store = race.run.engine.prefs();
+        EXPECT_EQ(keys::MULTIPLAYER.read(store), c.next);
+        EXPECT_EQ(keys::MP_P1_SCORE.read(store), 3);
+        EXPECT_EQ(keys::MP_P2_SCORE.read(store), 2);
+    }
+}
