@@ -26,7 +26,11 @@ void publish(ButtonState& shown, const ButtonState& device, bool& swallowed, boo
         shown.set(false);
         return;
     }
+    // A press always ends in one release, also when the hand went away (a
+    // pad pulled out) or another device took over while it was held.
+    const bool wasHeld = shown.held;
     shown = device;
+    if (wasHeld && !shown.held) shown.released = true;
 }
 
 }  // namespace
@@ -125,7 +129,7 @@ void VrRuntime::beginFrame(Engine& engine) {
     for (int h = 0; h < 2; ++h) {
         HandState& device = frame.hands[h];
         HandState& shown = hands_[h];
-        if (!device.connected) device = HandState{};  // buttons below read as let go
+        if (!device.connected) device = HandState{};  // what was held reads as let go below
         HandSwallow& s = swallow_[h];
         publish(shown.triggerButton, device.triggerButton, s.trigger, hide);
         publish(shown.primary, device.primary, s.primary, hide);

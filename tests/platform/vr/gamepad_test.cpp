@@ -186,10 +186,9 @@ struct VirtualPad {
         if (index >= 0) SDL_JoystickDetachVirtual(index);
         index = -1;
     }
-    void set(SDL_GameControllerButton b, bool down) {
-        SDL_Joystick* j = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(index));
-        SDL_JoystickSetVirtualButton(j, b, down ? 1 : 0);
-    }
+    SDL_Joystick* joystick() const { return SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(index)); }
+    void set(SDL_GameControllerButton b, bool down) { SDL_JoystickSetVirtualButton(joystick(), b, down ? 1 : 0); }
+    void set(SDL_GameControllerAxis a, float v) { SDL_JoystickSetVirtualAxis(joystick(), a, Sint16(v * 32767)); }
 };
 
 void twoScenes(Engine& engine) {
@@ -256,4 +255,43 @@ TEST(GamepadDevice, TheDefaultHandsOverBetweenPadAndKeyboard) {
     f.step();
     EXPECT_FALSE(controls.usingGamepad());
     EXPECT_TRUE(f.vr.connected(Hand::Right));
+}
+
+TEST(GamepadDevice, WhatIsHeldWhenThePadIsPulledOutIsLetGoOnce) {
+    // The pad alone, and the default controls, where the keyboard and mouse
+    // take over at once.
+    for (bool alone : {true, false}) {
+        SCOPED_TRACE(alone ? "gamepad" : "default controls");
+        std::unique_ptr<ControllerBackend> backend;
+        if (alone)
+            backend = std::make_unique<GamepadController>();
+        else
+            backend = std::make_unique<AutoController>();
+        VrFixture f(std::move(backend));
+        twoScenes(f.engine);
+        VirtualPad p;
+        ASSERT_GE(p.index, 0) << SDL_GetError();
+        f.engine.scenes().loadScene("A");
+        f.step();
+        ASSERT_TRUE(f.vr.connected(Hand::Right));
+        p.set(SDL_CONTROLLER_BUTTON_A, true);
+        p.set(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 1.0f);
+        f.step();
+        ASSERT_TRUE(f.vr.hand(Hand::Right).primary.held);
+        ASSERT_TRUE(f.vr.hand(Hand::Right).triggerButton.held);
+        ASSERT_TRUE(f.input.pointerHeld(0));
+
+        p.unplug();
+        f.step();
+        const HandState& hand = f.vr.hand(Hand::Right);
+        EXPECT_TRUE(hand.primary.released);
+        EXPECT_FALSE(hand.primary.held);
+        EXPECT_TRUE(hand.triggerButton.released);
+        EXPECT_FALSE(hand.triggerButton.held);
+        EXPECT_TRUE(f.input.pointerReleased(0));
+        f.step();
+        EXPECT_FALSE(f.vr.hand(Hand::Right).primary.released) << "once";
+        EXPECT_FALSE(f.vr.hand(Hand::Right).triggerButton.released);
+        EXPECT_FALSE(f.input.pointerHeld(0));
+    }
 }
