@@ -11,6 +11,8 @@ find_package(Bullet REQUIRED MODULE)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
+# Only to notice a game window destroyed from outside.
+pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 pkg_check_modules(OPENXR IMPORTED_TARGET openxr)
 
 add_library(yr_bullet INTERFACE)
@@ -24,7 +26,7 @@ add_library(yr_deps INTERFACE)
 add_library(yr::deps ALIAS yr_deps)
 target_link_libraries(yr_deps INTERFACE
   SQLite::SQLite3 nlohmann_json::nlohmann_json OpenAL::OpenAL yr_bullet yr_stb
-  PkgConfig::SDL2 PkgConfig::EPOXY PkgConfig::EGL)
+  PkgConfig::SDL2 PkgConfig::EPOXY PkgConfig::EGL PkgConfig::X11)
 if(OPENXR_FOUND)
   target_link_libraries(yr_deps INTERFACE PkgConfig::OPENXR)
   target_compile_definitions(yr_deps INTERFACE YARNRACE_HAVE_OPENXR=1)

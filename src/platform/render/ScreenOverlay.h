@@ -2,6 +2,8 @@
 // Text drawn over the finished image, in screen pixels: the frame-time
 // display, the control help, small prompts. Lines are queued each frame and
 // drawn by the renderer after the 3D image; headless runs simply drop them.
+// Notices (where a screenshot went, which pad took over) stay up on their own
+// for a few seconds, in the lower right corner.
 #include <string>
 #include <vector>
 
@@ -16,17 +18,36 @@ struct OverlayLine {
     float size = 18;     // pixel height of a line
     Color color = Color::white();
     Color background = Color::clear();  // drawn behind the text when not clear
+    // Where `x` is along the line: 0 its left end, 0.5 its middle, 1 its right end.
+    float alignX = 0;
 };
 
 class ScreenOverlay : public EngineSystem {
 public:
+    static constexpr float kNoticeSeconds = 4.0f;
+
     int order() const override { return 100; }
     void text(OverlayLine line) { lines_.push_back(std::move(line)); }
     const std::vector<OverlayLine>& lines() const { return lines_; }
+    void beginFrame(Engine& engine) override;
     void endFrame(Engine&) override { lines_.clear(); }
 
+    // Shown from the next frame on for `seconds` of real time, newest lowest.
+    void notice(std::string text, float seconds = kNoticeSeconds);
+    // The same through the engine's overlay, when it has one.
+    static void notice(Engine& engine, std::string text);
+
+    // Text sizes follow the window: 1 at 720 pixels high, less in a smaller
+    // window (down to 0.5), more in a larger one (up to 1.5).
+    static float scaleFor(const Screen& screen);
+
 private:
+    struct Notice {
+        std::string text;
+        float secondsLeft;
+    };
     std::vector<OverlayLine> lines_;
+    std::vector<Notice> notices_;
 };
 
 }  // namespace yr

@@ -7,6 +7,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
+#include "platform/render/ScreenOverlay.h"
 #include "platform/sdl/SdlEvents.h"
 
 namespace yr {
@@ -180,8 +181,10 @@ void GamepadController::closePad() {
     state_ = GamepadState{};
 }
 
-void GamepadController::sceneLoaded(Engine&) {
+void GamepadController::sceneLoaded(Engine& engine) {
+    const bool had = pad_ != nullptr;
     openFirstPad();
+    if (pad_ && !had) ScreenOverlay::notice(engine, "Gamepad " + state_.name + " took over");
     mapper_.recentre();
 }
 
@@ -201,11 +204,15 @@ void GamepadController::readPad(Engine& engine) {
                 case SDL_CONTROLLERDEVICEREMOVED:
                     if (pad_ && e.cdevice.which == padId_) {
                         Log::info("gamepad disconnected: " + state_.name);
+                        ScreenOverlay::notice(engine, "Gamepad " + state_.name + " unplugged");
                         closePad();
                     }
                     break;
                 case SDL_CONTROLLERDEVICEADDED:
-                    if (!pad_) Log::info("gamepad plugged in: it takes over when the next level loads");
+                    if (!pad_) {
+                        Log::info("gamepad plugged in: it takes over when the next level loads");
+                        ScreenOverlay::notice(engine, "Gamepad plugged in: it takes over when the next level loads");
+                    }
                     break;
                 default: break;
             }

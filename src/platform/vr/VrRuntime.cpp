@@ -229,17 +229,25 @@ void VrRuntime::queueOverlay(Engine& engine) {
     const Screen& screen = engine.screen();
     const Color panel{0, 0, 0, 0.6f};
 
+    const float k = ScreenOverlay::scaleFor(screen);
     if (helpShown_ && backend_) {
-        float y = 24;
-        overlay->text({"Controls: " + backend_->describe(), 24, y, 22, Color::white(), panel});
-        y += 32;
-        for (const std::string& line : helpLines()) {
-            overlay->text({line, 24, y, 18, Color::white(), panel});
-            y += 24;
+        // In the lower left, sized with the window, clear of the level's
+        // banner and counter at the top: it may take the lower part of the
+        // height only, and shrinks to fit there.
+        const std::vector<std::string> lines = helpLines();
+        const float rows = 1.4f + float(lines.size()) + 1.0f;  // title, the lines, the hide hint
+        const float room = float(screen.height) * kHelpHeightShare;
+        const float step = std::min(24 * k, room / rows), size = step * 0.75f, margin = 24 * k;
+        float y = float(screen.height) - margin - step * rows;
+        overlay->text({"Controls: " + backend_->describe(), margin, y, size * 1.2f, Color::white(), panel});
+        y += step * 1.4f;
+        for (const std::string& line : lines) {
+            overlay->text({line, margin, y, size, Color::white(), panel});
+            y += step;
         }
-        overlay->text({"F1: hide this help", 24, y, 18, Color{0.8f, 0.8f, 0.8f, 1}, panel});
+        overlay->text({"F1: hide this help", margin, y, size, Color{0.8f, 0.8f, 0.8f, 1}, panel});
     } else if (!helpEverShown_ && backend_ && engine.time().unscaledTime() < 10.0f) {
-        overlay->text({"F1: controls", 16, float(screen.height) - 36, 18, Color{1, 1, 1, 0.8f}, panel});
+        overlay->text({"F1: controls", 16 * k, float(screen.height) - 36 * k, 18 * k, Color{1, 1, 1, 0.8f}, panel});
     }
 
     if (backend_ && backend_->marksGaze() && !hands_[0].connected && !hands_[1].connected)

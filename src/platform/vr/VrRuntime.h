@@ -87,7 +87,10 @@ public:
     int confirmQuitRequests() const { return quitRequests_; }
     bool quitPromptOpen() const { return quitPromptOpen_; }
 
-    // The control help (F1).
+    // The control help (F1): in the lower left, sized with the window, and
+    // never higher than this share of it from the bottom, so the level's
+    // banner and counter at the top stay in view.
+    static constexpr float kHelpHeightShare = 0.7f;
     bool helpShown() const { return helpShown_; }
     void setHelpShown(bool shown) { helpShown_ = shown; }
     // Keys the game adds while something of it is in the scene (a level's

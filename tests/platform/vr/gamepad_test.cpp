@@ -213,10 +213,12 @@ TEST(GamepadDevice, APadPluggedInIsTakenUpAtTheNextLevelLoad) {
     ASSERT_GE(p.index, 0) << SDL_GetError();
     f.step(3);
     EXPECT_FALSE(f.vr.connected(Hand::Right)) << "the level chose its pointer already";
+    EXPECT_TRUE(f.overlaySeen.has("Gamepad plugged in: it takes over when the next level loads"));
 
     f.engine.scenes().loadScene("B");
     f.step();
     EXPECT_TRUE(f.vr.connected(Hand::Right));
+    EXPECT_TRUE(f.overlaySeen.has("Gamepad Test Pad took over"));
 
     p.set(SDL_CONTROLLER_BUTTON_A, true);
     f.step();

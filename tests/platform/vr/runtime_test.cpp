@@ -132,3 +132,35 @@ TEST(VrRuntime, F1ShowsAndHidesTheControlHelp) {
     EXPECT_FALSE(f.overlaySeen.has("Left button: primary button"));
     EXPECT_FALSE(f.overlaySeen.has("F1: controls")) << "the hint goes once the help was seen";
 }
+
+TEST(VrRuntime, TheControlHelpScalesWithTheWindowAndKeepsClearOfTheTop) {
+    // The level's instruction banner and counter take the top of the picture.
+    const struct {
+        int width, height;
+    } screens[] = {{1280, 720}, {640, 400}, {1920, 1080}, {400, 300}};
+    float sizeAt720 = 0;
+    for (const auto& sc : screens) {
+        SCOPED_TRACE(std::to_string(sc.width) + "x" + std::to_string(sc.height));
+        VrFixture f(std::make_unique<DesktopController>());
+        f.engine.screen().width = sc.width;
+        f.engine.screen().height = sc.height;
+        f.vr.addHelpLine("F3: frame time (ms, fps)");
+        f.vr.setHelpShown(true);
+        f.step();
+        ASSERT_TRUE(f.overlaySeen.has("F1: hide this help"));
+        float smallest = 1e9f;
+        for (const OverlayLine& l : f.overlaySeen.lines) {
+            EXPECT_GE(l.y, sc.height * (1 - VrRuntime::kHelpHeightShare) - 0.5f) << l.text;
+            EXPECT_LE(l.y + l.size, float(sc.height)) << l.text;
+            EXPECT_GE(l.x, 0.0f) << l.text;
+            smallest = std::min(smallest, l.size);
+        }
+        if (sc.height == 720) sizeAt720 = smallest;
+        if (sc.height < 720) {
+            EXPECT_LT(smallest, sizeAt720) << "smaller in a smaller window";
+        }
+        if (sc.height > 720) {
+            EXPECT_GT(smallest, sizeAt720) << "larger in a larger window";
+        }
+    }
+}

@@ -1,9 +1,58 @@
 #include "platform/render/gl/GlContext.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <epoxy/gl.h>
 
+#include <atomic>
+
+// Last: Xlib's headers define macros with common names.
+#include <X11/Xlib.h>
+
 namespace yr {
+
+namespace {
+
+// Under X11 a window destroyed by another program (a window manager's kill,
+// a script) makes each later request on it fail, and Xlib's default answer
+// to a failed request is to end the process. Failures about the game's own
+// window, and any after it is gone, mean only that the window was closed.
+struct XWindowWatch {
+    Display* display = nullptr;
+    unsigned long window = 0;
+    XErrorHandler previous = nullptr;
+    std::atomic<bool> lost{false};
+};
+XWindowWatch xWatch;
+
+int onXError(Display* display, XErrorEvent* e) {
+    if (display == xWatch.display && (e->resourceid == xWatch.window || xWatch.lost)) {
+        xWatch.lost = true;
+        return 0;
+    }
+    return xWatch.previous ? xWatch.previous(display, e) : 0;
+}
+
+void watchXWindow(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (xWatch.display || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    xWatch.display = info.info.x11.display;
+    xWatch.window = info.info.x11.window;
+    xWatch.lost = false;
+    xWatch.previous = XSetErrorHandler(onXError);
+}
+
+void unwatchXWindow() {
+    if (!xWatch.display) return;
+    XSync(xWatch.display, False);  // what the window's destruction still fails on lands here
+    XSetErrorHandler(xWatch.previous);
+    xWatch.display = nullptr;
+    xWatch.window = 0;
+    xWatch.previous = nullptr;
+}
+
+}  // namespace
 
 std::unique_ptr<GlContext> GlContext::create(const Options& options, std::string* error) {
     auto fail = [&](const std::string& what) -> std::unique_ptr<GlContext> {
@@ -44,7 +93,10 @@ std::unique_ptr<GlContext> GlContext::create(const Options& options, std::string
         return fail("could not make an OpenGL 3.3 core context");
     }
     ctx->makeCurrent();
-    if (options.window) SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+    if (options.window) {
+        SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+        watchXWindow(ctx->window_);
+    }
     if (epoxy_gl_version() < 33) {
         if (error) *error = "OpenGL 3.3 is needed; the driver offers " + std::to_string(epoxy_gl_version() / 10) + "." +
                             std::to_string(epoxy_gl_version() % 10);
@@ -57,8 +109,11 @@ std::unique_ptr<GlContext> GlContext::create(const Options& options, std::string
 GlContext::~GlContext() {
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     if (window_) SDL_DestroyWindow(window_);
+    if (windowed_) unwatchXWindow();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
+
+bool GlContext::windowLost() const { return windowed_ && xWatch.lost; }
 
 void GlContext::makeCurrent() { SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)); }
 
@@ -66,7 +121,20 @@ void GlContext::swap() {
     if (windowed_) SDL_GL_SwapWindow(window_);
 }
 
-void GlContext::drawableSize(int& width, int& height) const { SDL_GL_GetDrawableSize(window_, &width, &height); }
+void GlContext::drawableSize(int& width, int& height) const {
+    // Under X11 the server knows the size: SDL's own idea of it can stay at
+    // the display's size after full screen was asked for (or left) and not
+    // granted as asked, as without a window manager.
+    if (windowed_ && xWatch.display && !xWatch.lost) {
+        XWindowAttributes a;
+        if (XGetWindowAttributes(xWatch.display, xWatch.window, &a) && a.width > 0 && a.height > 0) {
+            width = a.width;
+            height = a.height;
+            return;
+        }
+    }
+    SDL_GL_GetDrawableSize(window_, &width, &height);
+}
 
 bool GlContext::setFullScreen(bool on) {
     if (!windowed_) return false;

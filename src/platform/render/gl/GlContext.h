@@ -30,6 +30,9 @@ public:
     // Size of the window's drawable area in pixels.
     void drawableSize(int& width, int& height) const;
     bool setFullScreen(bool on);
+    // The window was destroyed by another program; nothing more can be
+    // shown in it.
+    bool windowLost() const;
     std::string rendererName() const { return renderer_; }
 
 private:

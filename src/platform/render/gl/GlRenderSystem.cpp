@@ -62,6 +62,12 @@ std::string GlRenderSystem::nextScreenshotPath(const std::string& dataDir) {
 }
 
 void GlRenderSystem::beginFrame(Engine& engine) {
+    if (hasWindow() && context_->windowLost() && !windowLostSeen_) {
+        // Closed from outside: end as the close button does.
+        windowLostSeen_ = true;
+        Log::info("the game window was closed");
+        engine.requestQuit();
+    }
     auto* events = engine.system<SdlEvents>();
     if (!events) return;
     for (const SDL_Event& e : events->events()) {
@@ -77,6 +83,7 @@ void GlRenderSystem::beginFrame(Engine& engine) {
                 else fullScreen_ = !fullScreen_;
             } else if (e.key.keysym.sym == SDLK_F12) {
                 requestScreenshot(nextScreenshotPath(engine.dataDir()));
+                screenshotByKey_ = true;
             }
         }
     }
@@ -106,28 +113,38 @@ void GlRenderSystem::drawFrame(Engine& engine) {
     renderer_->draw(list_, s, lines, font.get());
 }
 
-void GlRenderSystem::writeScreenshot(const std::string& path) {
+void GlRenderSystem::writeScreenshot(Engine& engine, const std::string& path) {
     Image img = renderer_->readOutput();
     std::string error;
-    if (img.savePng(path, &error)) {
+    const bool saved = img.savePng(path, &error);
+    if (saved) {
         lastScreenshot_ = path;
         Log::info("screenshot: " + path);
     } else {
         lastError_ = error;
         Log::error(error);
     }
+    // The player pressed F12 in the window: say where the picture went there too.
+    if (screenshotByKey_) ScreenOverlay::notice(engine, saved ? "Screenshot saved: " + path : "No screenshot: " + error);
+    screenshotByKey_ = false;
 }
 
 void GlRenderSystem::render(Engine& engine) {
     if (!hasWindow() && !screenshotPath_) return;
+    if (hasWindow() && context_->windowLost()) return;
+    int w = 0, h = 0;
+    if (hasWindow()) {
+        // Read for every frame: leaving full screen may bring no resize event,
+        // and a frame drawn for another size is cropped when shown.
+        context_->drawableSize(w, h);
+        if (w > 0 && h > 0) engine.screen().width = w, engine.screen().height = h;
+    }
     drawFrame(engine);
     if (screenshotPath_) {
-        writeScreenshot(*screenshotPath_);
+        writeScreenshot(engine, *screenshotPath_);
         screenshotPath_.reset();
     }
     if (hasWindow()) {
-        int w = 0, h = 0;
-        context_->drawableSize(w, h);
         renderer_->present(w, h);
         context_->swap();
     }

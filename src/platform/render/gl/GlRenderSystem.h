@@ -2,8 +2,9 @@
 // The drawing system of the frame: owns the GL context (a window, or
 // offscreen), draws what the main camera sees at the render hook, and takes
 // screenshots. In a window it draws every frame, handles F11 (full screen)
-// and F12 (a screenshot into <data folder>/screenshots/) and keeps
-// engine.screen() at the window's size. Offscreen it draws only when a
+// and F12 (a screenshot into <data folder>/screenshots/), keeps
+// engine.screen() at the window's size, and asks the game to quit when the
+// window is destroyed from outside. Offscreen it draws only when a
 // picture is asked for, so headless runs stay fast.
 #include <memory>
 #include <optional>
@@ -37,7 +38,10 @@ public:
     void render(Engine& engine) override;
 
     // The picture of this frame's render is written to `path` (a PNG).
-    void requestScreenshot(std::string path) { screenshotPath_ = std::move(path); }
+    void requestScreenshot(std::string path) {
+        screenshotPath_ = std::move(path);
+        screenshotByKey_ = false;
+    }
     bool screenshotPending() const { return screenshotPath_.has_value(); }
     // Path of the last screenshot written, empty if none.
     const std::string& lastScreenshot() const { return lastScreenshot_; }
@@ -60,7 +64,7 @@ public:
 
 private:
     void drawFrame(Engine& engine);
-    void writeScreenshot(const std::string& path);
+    void writeScreenshot(Engine& engine, const std::string& path);
 
     std::unique_ptr<GlContext> context_;
     std::unique_ptr<GlRenderer> renderer_;
@@ -68,6 +72,8 @@ private:
     std::optional<std::string> screenshotPath_;
     std::string lastScreenshot_, lastError_;
     bool fullScreen_ = false;
+    bool windowLostSeen_ = false;
+    bool screenshotByKey_ = false;  // the pending screenshot was asked for with F12
 };
 
 }  // namespace yr

@@ -661,7 +661,8 @@ struct GlRenderer::Impl {
             style.alignment = TextAlignment::Left;
             style.color = line.color;
             TextBlock block = layoutText(*font, line.text, style, px);
-            const float ox = std::round(line.x), oy = std::round(line.y);
+            const float shift = line.alignX != 0 ? block.left + line.alignX * (block.right - block.left) : 0.0f;
+            const float ox = std::round(line.x - shift), oy = std::round(line.y);
             if (line.background.a > 0) {
                 const float pad = std::max(2.0f, line.size * 0.2f);
                 quad(ox + block.left - pad, oy - block.top - pad, ox + block.right + pad, oy - block.bottom + pad, 0, 0, 1, 1,

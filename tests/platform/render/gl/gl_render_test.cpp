@@ -16,6 +16,7 @@
 #include "platform/render/Text3D.h"
 #include "platform/render/gl/GlRenderSystem.h"
 #include "platform/sdl/SdlEvents.h"
+#include "support/VrFixture.h"
 
 using namespace yr;
 
@@ -232,8 +233,52 @@ TEST(GlRender, OverlayDrawsOverTheImageAndF12SavesAScreenshot) {
     EXPECT_EQ(GlRenderSystem::nextScreenshotPath(f.engine.dataDir()),
               f.engine.dataDir() + "/screenshots/screenshot-0002.png");
 
+    // Where the picture went is shown for a few seconds, not only logged.
+    auto& seen = f.engine.addSystem<test::OverlaySeen>();
+    f.engine.step(1.0f / 72);
+    EXPECT_TRUE(seen.has("Screenshot saved: " + expected));
+    for (int i = 0; i < 72 * ScreenOverlay::kNoticeSeconds; ++i) f.engine.step(1.0f / 72);
+    EXPECT_FALSE(seen.has("Screenshot saved")) << "only for a moment";
+
     // A screenshot that cannot be written is reported, not fatal.
     f.gfx->requestScreenshot("/proc/no/such/dir/x.png");
     f.engine.step(1.0f / 72);
     EXPECT_NE(f.gfx->lastError().find("/proc/no/such/dir/x.png"), std::string::npos);
+}
+
+TEST(GlRender, AWindowDrawsAtTheSizeItHasWhenTheFrameIsShown) {
+    // Leaving full screen may bring no resize event at all; the frame must
+    // still be drawn, and pictures taken, at the window's size.
+    Engine engine;
+    engine.screen().width = 320;
+    engine.screen().height = 180;
+    installRenderAssets(engine);
+    std::string error;
+    GlRenderOptions options;
+    options.window = true;
+    options.vsync = false;
+    GlRenderSystem* gfx = GlRenderSystem::install(engine, options, &error);
+    ASSERT_TRUE(gfx) << error;
+    engine.createObject("Camera").addComponent<Camera>();
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    ASSERT_TRUE(window);
+    engine.step(1.0f / 72);
+
+    const struct {
+        int width, height;
+    } sizes[] = {{640, 400}, {200, 120}};
+    for (const auto& size : sizes) {
+        SDL_SetWindowSize(window, size.width, size.height);
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);  // the size changed, and nothing said so
+        const std::string path = engine.dataDir() + "/shot-" + std::to_string(size.width) + ".png";
+        gfx->requestScreenshot(path);
+        engine.step(1.0f / 72);
+        EXPECT_EQ(engine.screen().width, size.width);
+        EXPECT_EQ(engine.screen().height, size.height);
+        auto shot = Texture::loadFile(path, &error);
+        ASSERT_TRUE(shot) << error;
+        EXPECT_EQ(shot->width, size.width);
+        EXPECT_EQ(shot->height, size.height);
+    }
 }
