@@ -17,8 +17,9 @@ using yr::test::LevelRun;
 namespace {
 
 constexpr uint64_t kSeed = 1;
-// Into the race: the count-down, the release and two seconds of racing.
-constexpr float kRaceSeconds = 2.0f;
+// Into the race: the count-down, the release and a stretch of racing, in
+// which every racer drives, brakes and leans.
+constexpr float kRaceSeconds = 15.0f;
 
 using FrameTimes = std::function<float(long frame)>;
 

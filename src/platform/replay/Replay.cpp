@@ -68,7 +68,7 @@ ReplayPlayer& ReplayPlayer::install(Engine& engine, std::unique_ptr<replay::Read
     VrRuntime& vr = VrRuntime::of(engine);
     vr.setHeadless(!reader->header().windowed);
     ReplayPlayer& p = engine.addSystem<ReplayPlayer>();
-    vr.setBackend(std::make_unique<ReplayController>(reader->header().scene));
+    vr.setBackend(std::make_unique<ReplayController>(reader->name()));
     p.reader_ = std::move(reader);
     return p;
 }

@@ -105,6 +105,8 @@ public:
                                              const std::string& gameVersion, std::string& error);
 
     const Header& header() const { return header_; }
+    // The file, as messages name it.
+    const std::string& name() const { return name_; }
     // The next frame; false at the end of the file or at a record that is
     // cut short or damaged, which ending() then describes.
     bool next(Frame& out);
