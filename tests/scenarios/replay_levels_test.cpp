@@ -1,9 +1,10 @@
-// FOOT HILLS recorded as the autopilot plays it, from the first frame into
-// the race, and played back headless: identical every frame, with steady
+// FOOT HILLS recorded as the autopilot plays it, from the first frame to
+// the results (or into the race), and played back headless: identical every frame, with steady
 // frame times and with the uneven ones a window gives; and a replay that
 // parts from its recording names the racer and the field.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "LevelRun.h"
@@ -41,19 +42,22 @@ struct Recording {
     long frames = 0;
 };
 
-Recording recordFootHills(const test::TempDir& dir, const FrameTimes& dt) {
+// Records from the first frame until `seconds` into the race, or (at -1)
+// until a second after the results show.
+Recording recordFootHills(const test::TempDir& dir, const FrameTimes& dt, float seconds = kRaceSeconds) {
     Recording rec{dir.file("foothills.yrr")};
     LevelRun run;
     EXPECT_TRUE(run.installed);
     std::string error;
     EXPECT_TRUE(ReplayRecorder::install(run.engine, rec.path, {kSeed, app::kFirstLevelName, false}, error)) << error;
     EXPECT_TRUE(run.engine.scenes().loadScene(app::kFirstLevelName));
-    float raceAt = -1;
-    while (raceAt < 0 || run.levelTime() < raceAt + kRaceSeconds) {
+    float from = -1;  // the level time the stretch counts from
+    while (from < 0 || run.levelTime() < from + std::max(seconds, 1.0f)) {
         run.engine.step(dt(rec.frames++));
-        if (raceAt < 0 && run.autopilot->raceStarted()) raceAt = run.levelTime();
-        if (run.levelTime() > 150) {
-            ADD_FAILURE() << "the autopilot did not start the race";
+        if (from < 0 && (seconds < 0 ? run.autopilot->race().resultsShown() : run.autopilot->raceStarted()))
+            from = run.levelTime();
+        if (run.levelTime() > 400) {
+            ADD_FAILURE() << "the autopilot's race did not get that far";
             break;
         }
     }
@@ -100,9 +104,9 @@ bool covers(const Played& p, const std::string& field) {
     return std::find(p.fields.begin(), p.fields.end(), field) != p.fields.end();
 }
 
-TEST(ReplayFootHills, TheAutopilotsRunIntoTheRacePlaysBackIdenticallyEveryFrame) {
+TEST(ReplayFootHills, TheAutopilotsWholeRacePlaysBackIdenticallyEveryFrame) {
     test::TempDir dir;
-    const Recording rec = recordFootHills(dir, steady);
+    const Recording rec = recordFootHills(dir, steady, -1);
     const Played p = replay(rec.path);
     EXPECT_FALSE(p.difference) << "frame " << p.difference->frame << ": " << p.difference->what;
     EXPECT_EQ(p.frames, rec.frames);
@@ -117,7 +121,7 @@ TEST(ReplayFootHills, TheAutopilotsRunIntoTheRacePlaysBackIdenticallyEveryFrame)
 
 TEST(ReplayFootHills, UnevenFrameTimesPlayBackIdentically) {
     test::TempDir dir;
-    const Recording rec = recordFootHills(dir, windowLike());
+    const Recording rec = recordFootHills(dir, windowLike(), -1);
     const Played p = replay(rec.path);
     EXPECT_FALSE(p.difference) << "frame " << p.difference->frame << ": " << p.difference->what;
     EXPECT_EQ(p.frames, rec.frames);
