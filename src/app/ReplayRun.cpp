@@ -1,7 +1,9 @@
 #include "app/ReplayRun.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include "app/DemoScene.h"
 #include "app/Platform.h"
@@ -47,7 +49,15 @@ int playReplay(const Options& opt) {
         return 2;
     }
 
+    // In a window the run plays at the pace it was recorded at: a frame
+    // waits until its recorded time has come. Headless it plays at once.
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    double recorded = 0;  // seconds of recorded frame time so far
+    const bool paced = !platform.headless;
     while (!engine.quitRequested() && (!opt.frames || player.framesPlayed() < *opt.frames) && player.nextFrame()) {
+        if (paced) std::this_thread::sleep_until(start + std::chrono::duration<double>(recorded));
+        recorded += double(player.frameTime());
         engine.step(player.frameTime());
         if (player.difference()) break;
     }
