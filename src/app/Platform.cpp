@@ -18,6 +18,7 @@
 #include "platform/render/gl/GlRenderSystem.h"
 #include "platform/sdl/SdlEvents.h"
 #include "platform/vr/VrRuntime.h"
+#include "narrator/RadIvoArt.h"
 #include "racer/RacerStateHash.h"
 #include "racer/StandingsArt.h"
 #include "sound/SoundSet.h"
@@ -46,6 +47,7 @@ bool installPlatform(Engine& engine, const PlatformOptions& options) {
     engine.ensureSystem<SdlEvents>();
     installRenderAssets(engine, options.contentDir);
     standingsart::install(engine.assets());
+    radivoart::install(engine.assets());
     if (options.draw && !engine.system<GlRenderSystem>()) {
         GlRenderOptions gl;
         gl.window = !options.headless;

@@ -26,6 +26,10 @@
 #include "cosmetics/switchControllerForCharacters.h"
 #include "cosmetics/ToBeOrNotToBe.h"
 #include "flow/OverLordGameLogic.h"
+#include "narrator/CatGod3DTextureControllers.h"
+#include "narrator/CatGodMotion.h"
+#include "narrator/CatTalk.h"
+#include "narrator/catgod_bob.h"
 #include "racer/CatGodAnnouncementController.h"
 #include "racer/CharacterExpression.h"
 #include "racer/Kitten.h"
@@ -90,6 +94,10 @@ void registerComponents() {
     r.add<RankingSystemControls>();
     r.add<CharacterExpression>();
     r.add<CatGodAnnouncementController>();
+    r.add<CatGod3DTextureControllers>();
+    r.add<catgod_bob>();
+    r.add<CatTalk>();
+    r.add<CatGodMotion>();
 }
 
 }  // namespace yr::app

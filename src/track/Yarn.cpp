@@ -6,6 +6,7 @@
 #include "aiming/SmoothFollow.h"
 #include "ai/CatAI.h"
 #include "flow/OverLordGameLogic.h"
+#include "narrator/TalkEngine.h"
 #include "flow/StoredKeys.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
@@ -259,8 +260,7 @@ void Yarn::handOffCommon() {
 
 void Yarn::prepareGame() {
     for (auto& g : guideArrows) show(g, false);
-    // The onboarding narrator's second sequence would start here; the level
-    // has no narrator object until that part of the game exists.
+    startOnboardingNarrator();
     allYarnUsed = true;
     show(finishHorn, true);
     show(flag, false);
@@ -280,6 +280,19 @@ void Yarn::prepareGame() {
         player->announceSomething("SNAP!");
     }
     handOffCommon();
+}
+
+// In the tutorial the Rad Ivo stops introducing and talks the player
+// through the race instead.
+void Yarn::startOnboardingNarrator() {
+    GameObject* o = findObject("OverLord");
+    auto* flow = o ? o->getComponent<OverLordGameLogic>() : nullptr;
+    if (!flow || !flow->onboardingLevel) return;
+    GameObject* narrator = findObject("CatGod_Onboarding");
+    if (auto* talk = narrator ? narrator->getComponent<TalkEngine>() : nullptr) {
+        talk->cancelIntro();
+        talk->callScriptedStartTwo();
+    }
 }
 
 void Yarn::prepareGameForMultiplayer() {

@@ -102,6 +102,7 @@ private:
     void releaseRacers();
     void startRace();
     void handOffCommon();  // the steps both hand-offs share
+    void startOnboardingNarrator();
     float levelTime() const;
 };
 

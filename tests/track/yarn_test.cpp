@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "narrator/CatTalk.h"
 #include "support/DrawingLevel.h"
 
 using namespace yr;
@@ -265,4 +266,24 @@ TEST(YarnRecording, ACopyOfATemplateRecordsIntoItsOwnList) {
     engine.step(0.02f);
     EXPECT_EQ(copy.getComponent<Yarn>()->savedPositions->size(), 2u);
     EXPECT_TRUE(original.savedPositions->empty());
+}
+
+TEST(YarnLoop, ClosingTheLoopInTheTutorialSwitchesTheNarratorToItsSecondSequence) {
+    for (bool onboarding : {true, false}) {
+        SCOPED_TRACE(onboarding ? "onboarding level" : "race level");
+        StillYarn level;
+        level.overlord->getComponent<OverLordGameLogic>()->onboardingLevel = onboarding;
+        GameObject& narrator = level.engine.createObject("CatGod_Onboarding");
+        auto& talk = narrator.addComponent<CatTalk>();
+        talk.scriptedTalkText = {"DRAW A LOOP", "THROUGH EVERY CRYSTAL"};
+        talk.scriptedTalkText2 = {"NOW RACE!"};
+        talk.talkSpeed = 0;
+        level.step();
+        const Vector3 s = level.yarnObject->transform().position();
+        level.rollThrough({s + Vector3(0, 0, 8), s + Vector3(9, 0, 8), s + Vector3(9, 0, 0), s + Vector3(1, 0, -0.5f)});
+        ASSERT_TRUE(level.yarn->allYarnUsed);
+        EXPECT_EQ(talk.cancelScriptedStart, onboarding);
+        level.step(20);  // a character a frame
+        EXPECT_EQ(talk.tempText == "NOW RACE!", onboarding) << talk.tempText;
+    }
 }
