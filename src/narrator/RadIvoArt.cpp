@@ -156,7 +156,7 @@ void install(AssetLibrary& assets) {
         return nullptr;
     });
     assets.addProvider(Mesh::kKind, [](std::string_view name, std::string*) -> std::shared_ptr<Asset> {
-        if (name == "narratorBubble") return standingsart::roundedPanel(3.0f, 1.1f, 0.3f);
+        if (name == "narratorBubble") return standingsart::roundedPanel(3.2f, 1.15f, 0.3f);
         return nullptr;
     });
 }

@@ -11,7 +11,7 @@
 //             radIvoHead2D: the head with open eyes and no mouth, for 2D
 //             mode; radIvoMouth_<closed|A|E|O|TS|smile|grin>: the mouth
 //             alone, drawn to sit over it at the same size.
-//   meshes    narratorBubble (a flat rounded panel facing -z, 3 x 1.1 units)
+//   meshes    narratorBubble (a flat rounded panel facing -z, 3.2 x 1.15 units)
 #include <array>
 #include <memory>
 #include <string_view>

@@ -1,0 +1,47 @@
+// The Rad Ivo in the levels as they ship: where it sits, that it types the
+// level's own lines with its face and babble going, and that the lines come
+// from the documents.
+#include <gtest/gtest.h>
+
+#include "narrator/CatTalk.h"
+#include "scenarios/LevelRun.h"
+
+using namespace yr;
+using yr::test::LevelRun;
+
+TEST(FootHillsNarrator, TypesTheLevelsIntroWithItsFaceAndBabbleWhileThePlayerDraws) {
+    LevelRun run;
+    ASSERT_TRUE(run.installed);
+    ASSERT_TRUE(run.load("SHOEMOUNTAIN_EASY"));
+    GameObject* narrator = run.find("CatGod_Onboarding");
+    ASSERT_NE(narrator, nullptr);
+    auto* talk = narrator->getComponent<CatTalk>();
+    ASSERT_NE(talk, nullptr);
+    ASSERT_GE(talk->scriptedTalkText.size(), 2u);
+    EXPECT_EQ(talk->scriptedTalkText.front().rfind("WELCOME TO FOOT HILLS", 0), 0u) << "the level's own intro";
+    EXPECT_FALSE(talk->talkText.empty()) << "random lines from the prefab";
+    auto* face = talk->catTextureController.get();
+    ASSERT_NE(face, nullptr);
+    auto* babble = narrator->getComponent<AudioSource>();
+    ASSERT_NE(babble, nullptr);
+
+    // Half way through the first line it talks, babbles and shows a
+    // mouth of its own pictures.
+    ASSERT_TRUE(run.runUntil([&] { return talk->cursorPointer >= 8; }, 5));
+    EXPECT_TRUE(face->talking);
+    // The babble goes with every letter and falls silent before a space.
+    const bool spaceNext = talk->characters[size_t(talk->cursorPointer)] == " ";
+    run.step();
+    EXPECT_EQ(babble->isPlaying(), !spaceNext);
+    auto* renderer = face->gameObject().getComponent<MeshRenderer>();
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_EQ(renderer->materials().front()->mainTexture->name.rfind("radIvo_", 0), 0u);
+
+    ASSERT_TRUE(run.runUntil([&] { return talk->iSaidIt; }, 10));
+    GameObject* label = talk->textGO.get();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getComponent<Text3D>()->text, talk->scriptedTalkText.front());
+    // The second line follows while the player is still drawing.
+    ASSERT_TRUE(run.runUntil([&] { return talk->tempText == talk->scriptedTalkText[1]; }, 20));
+    EXPECT_FALSE(run.yarn()->allYarnUsed);
+}
