@@ -34,7 +34,11 @@ void CatGod3DTextureControllers::reflect(Fields<CatGod3DTextureControllers>& f) 
 void CatGod3DTextureControllers::onCreate() { face_ = getComponent<MeshRenderer>(); }
 
 void CatGod3DTextureControllers::onStart() {
-    if (!talking) blinkRoutine_ = startRoutine(blinking());
+    // The face material carries no picture of its own (the pictures are
+    // drawn by code), so the neutral face goes up before the first blink.
+    if (talking) return;
+    openEyes();
+    blinkRoutine_ = startRoutine(blinking());
 }
 
 void CatGod3DTextureControllers::showFace(const std::shared_ptr<Texture>& face) {

@@ -54,14 +54,14 @@ struct Face {
 
 }  // namespace
 
-TEST(CatGodFace, BlinksClosedSquintOpenEveryThreePointSevenSeconds) {
+TEST(CatGodFace, ShowsItsNeutralFaceThenBlinksClosedSquintOpenEveryThreePointSevenSeconds) {
     Face f;
     struct Seen {
         float time;
         const char* face;
     };
     const Seen table[] = {
-        {0.45f, "start"},       {0.5f, "closedEyes"},  {0.55f, "closedEyes"}, {0.6f, "squintEyes"},
+        {0.0f, "mouthClosed"}, {0.45f, "mouthClosed"},       {0.5f, "closedEyes"},  {0.55f, "closedEyes"}, {0.6f, "squintEyes"},
         {0.7f, "mouthClosed"},  {4.15f, "mouthClosed"}, {4.2f, "closedEyes"},  {4.3f, "squintEyes"},
         {4.4f, "mouthClosed"},  {7.9f, "closedEyes"},
     };

@@ -1,0 +1,100 @@
+// The Rad Ivo talking without pause, as the prefab builds it: label, babble
+// and face on one object tree, a line re-said as soon as it is typed, so
+// every frame runs the typing step and the face's mouth routine. Measured
+// as a whole engine frame with nothing else in it (no rendering), and again
+// with the label laid out each frame as the renderer would. Allocations are
+// counted across the timed frames.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "narrator/CatTalk.h"
+#include "platform/core/Log.h"
+#include "platform/render/MeshRenderer.h"
+
+namespace {
+std::atomic<long long> gAllocations{0};
+}  // namespace
+
+// Counts every allocation of the benchmark program; nothing else changes.
+void* operator new(std::size_t n) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+using namespace yr;
+
+namespace {
+
+constexpr float kDt = 1.0f / 72.0f;
+
+struct TalkingNarrator {
+    Engine engine;
+    GameObject& root = engine.createObject("CatGod_Onboarding");
+    GameObject& text = engine.createObject("Text", &root.transform());
+    GameObject& faceObject = engine.createObject("Face", &root.transform());
+    Text3D& label = text.addComponent<Text3D>();
+    CatTalk* talk = nullptr;
+    const std::string line = "HOLD THE BUTTON AND\nPOINT: THE YARN ROLLS.";
+
+    TalkingNarrator() {
+        Log::setEcho(false);
+        auto& babble = root.addComponent<AudioSource>();
+        babble.setClip(std::make_shared<AudioClip>("babble", 8000, std::vector<int16_t>(4000, 0)));
+        babble.setLoop(true);
+        faceObject.addComponent<MeshRenderer>().sharedMaterial = std::make_shared<Material>();
+        auto& face = faceObject.addComponent<CatGod3DTextureControllers>();
+        for (auto* t : {&face.closedEyes, &face.squintEyes, &face.mouthClosed, &face.mouthA, &face.mouthE,
+                        &face.mouthO, &face.mouthTS})
+            *t = std::make_shared<Texture>(1, 1);
+        talk = &root.addComponent<CatTalk>();
+        talk->textGO = &text;
+        talk->catTextureController = &face;
+        talk->talkSpeed = 0;  // a character every frame: the most work a frame can ask
+        engine.step(kDt);
+        // Warm up: one whole line, so the buffers have their size.
+        talk->prepareText(line);
+        for (int i = 0; i < 100; ++i) frame();
+    }
+    void frame() {
+        if (talk->iSaidIt) talk->prepareText(line);
+        engine.step(kDt);
+    }
+};
+
+void BM_EmptyEngineFrame(benchmark::State& state) {
+    Engine engine;
+    for (auto _ : state) engine.step(kDt);
+}
+BENCHMARK(BM_EmptyEngineFrame);
+
+void BM_TalkingNarratorFrame(benchmark::State& state) {
+    TalkingNarrator n;
+    long long typed = 0;
+    const long long before = gAllocations.load();
+    for (auto _ : state) {
+        const int at = n.talk->cursorPointer;
+        n.frame();
+        typed += n.talk->cursorPointer > at;
+    }
+    const long long allocations = gAllocations.load() - before;
+    state.counters["typed/frame"] = double(typed) / double(state.iterations());
+    state.counters["allocs/char"] = typed > 0 ? double(allocations) / double(typed) : 0.0;
+}
+BENCHMARK(BM_TalkingNarratorFrame);
+
+void BM_TalkingNarratorFrameWithLabelLayout(benchmark::State& state) {
+    TalkingNarrator n;
+    for (auto _ : state) {
+        n.frame();
+        benchmark::DoNotOptimize(n.label.layout());
+    }
+}
+BENCHMARK(BM_TalkingNarratorFrameWithLabelLayout);
+
+}  // namespace
