@@ -3,29 +3,13 @@
 // every frame runs the typing step and the face's mouth routine. Measured
 // as a whole engine frame with nothing else in it (no rendering), and again
 // with the label laid out each frame as the renderer would. Allocations are
-// counted across the timed frames.
+// counted per frame.
 #include <benchmark/benchmark.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
 #include "narrator/CatTalk.h"
 #include "platform/core/Log.h"
 #include "platform/render/MeshRenderer.h"
-
-namespace {
-std::atomic<long long> gAllocations{0};
-}  // namespace
-
-// Counts every allocation of the benchmark program; nothing else changes.
-void* operator new(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "support/Allocations.h"
 
 using namespace yr;
 
@@ -62,7 +46,11 @@ struct TalkingNarrator {
         for (int i = 0; i < 100; ++i) frame();
     }
     void frame() {
-        if (talk->iSaidIt) talk->prepareText(line);
+        // As a sequence does: the flag is cleared as the next line goes up.
+        if (talk->iSaidIt) {
+            talk->iSaidIt = false;
+            talk->prepareText(line);
+        }
         engine.step(kDt);
     }
 };
@@ -75,16 +63,16 @@ BENCHMARK(BM_EmptyEngineFrame);
 
 void BM_TalkingNarratorFrame(benchmark::State& state) {
     TalkingNarrator n;
-    long long typed = 0;
-    const long long before = gAllocations.load();
+    uint64_t typed = 0, allocations = 0;
     for (auto _ : state) {
-        const int at = n.talk->cursorPointer;
+        const size_t before = n.talk->tempText.size();
+        bench::AllocationWatch watch;
         n.frame();
-        typed += n.talk->cursorPointer > at;
+        allocations += watch.count();
+        typed += n.talk->tempText.size() != before;
     }
-    const long long allocations = gAllocations.load() - before;
     state.counters["typed/frame"] = double(typed) / double(state.iterations());
-    state.counters["allocs/char"] = typed > 0 ? double(allocations) / double(typed) : 0.0;
+    state.counters["allocs/frame"] = benchmark::Counter(double(allocations), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_TalkingNarratorFrame);
 
