@@ -45,3 +45,29 @@ TEST(FootHillsNarrator, TypesTheLevelsIntroWithItsFaceAndBabbleWhileThePlayerDra
     ASSERT_TRUE(run.runUntil([&] { return talk->tempText == talk->scriptedTalkText[1]; }, 20));
     EXPECT_FALSE(run.yarn()->allYarnUsed);
 }
+
+TEST(Tutorial, TheNarratorTeachesDrawingThenDrivingAndFiringAndTheRacePlaysToItsResults) {
+    LevelRun run;
+    ASSERT_TRUE(run.installed);
+    ASSERT_TRUE(run.load("ONBOARDING_EASY"));
+    GameObject* narrator = run.find("CatGod_Onboarding");
+    ASSERT_NE(narrator, nullptr);
+    auto* talk = narrator->getComponent<CatTalk>();
+    ASSERT_NE(talk, nullptr);
+    ASSERT_FALSE(talk->scriptedTalkText2.empty());
+
+    // While drawing it speaks the intro: how to draw.
+    ASSERT_TRUE(run.runUntil([&] { return talk->iSaidIt; }, 10));
+    EXPECT_EQ(talk->tempText, talk->scriptedTalkText.front());
+    ASSERT_TRUE(run.runUntil([&] { return run.autopilot->loopClosed(); }, 120));
+    // The race start switches it to the second sequence: driving and firing.
+    EXPECT_TRUE(talk->cancelScriptedStart);
+    ASSERT_TRUE(run.runUntil([&] { return talk->tempText == talk->scriptedTalkText2.front(); },
+                             run.levelTime() + 10));
+    ASSERT_TRUE(run.runUntil([&] { return talk->tempText == talk->scriptedTalkText2[1]; }, run.levelTime() + 10));
+
+    ASSERT_TRUE(run.runUntil([&] { return run.autopilot->race().resultsShown(); }, run.levelTime() + 120));
+    EXPECT_FALSE(narrator->activeInHierarchy()) << "the end of the tutorial race hides the narrator";
+    ASSERT_FALSE(run.autopilot->race().results().empty());
+    EXPECT_EQ(run.autopilot->race().results().front().rfind("race over: ", 0), 0u);
+}
