@@ -1,8 +1,11 @@
 #include "platform/replay/Replay.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 #include "platform/core/Log.h"
+#include "platform/storage/Files.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/vr/VrRuntime.h"
 
@@ -17,6 +20,20 @@ std::vector<uint16_t> digestsOf(const StateHash& h) {
     return d;
 }
 
+// The JSON documents at the top of the data folder: the track files a
+// level may read (the hot-seat driving phases read the shared one).
+std::vector<replay::Header::DataFile> dataFilesOf(const std::string& dir) {
+    std::vector<replay::Header::DataFile> out;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+        if (!entry.is_regular_file(ec) || entry.path().extension() != ".json") continue;
+        if (auto text = files::readText(entry.path().string()))
+            out.push_back({entry.path().filename().string(), std::move(*text)});
+    }
+    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+    return out;
+}
+
 }  // namespace
 
 // --- Recording ---------------------------------------------------------------
@@ -29,6 +46,7 @@ ReplayRecorder* ReplayRecorder::install(Engine& engine, const std::string& path,
     header.scene = start.scene;
     header.windowed = start.windowed;
     header.storedKeys = engine.prefs().rows();
+    header.dataFiles = dataFilesOf(engine.dataDir());
     auto writer = replay::Writer::create(path, header, error);
     if (!writer) return nullptr;
     VrRuntime::of(engine);  // the controls it records come through the runtime
@@ -63,6 +81,11 @@ ReplayPlayer& ReplayPlayer::install(Engine& engine, std::unique_ptr<replay::Read
             prefs.setFloat(row.key, *f);
         else
             prefs.setString(row.key, std::get<std::string>(row.value));
+    }
+    for (const replay::Header::DataFile& f : reader->header().dataFiles) {
+        std::string error;
+        if (!files::writeTextAtomic(engine.dataDir() + "/" + f.name, f.content, &error))
+            Log::error("replay: " + error + "; the run may part from the recording");
     }
     Input::of(engine).setDeviceMuted(true);
     VrRuntime& vr = VrRuntime::of(engine);

@@ -181,6 +181,11 @@ std::vector<uint8_t> headerBytes(const Header& h) {
             o.str(std::get<std::string>(row.value));
         }
     }
+    o.varint(h.dataFiles.size());
+    for (const Header::DataFile& f : h.dataFiles) {
+        o.str(f.name);
+        o.str(f.content);
+    }
     return o.b;
 }
 
@@ -394,6 +399,15 @@ std::unique_ptr<Reader> Reader::fromBytes(std::vector<uint8_t> bytes, const std:
             default: h.ok = false;
         }
         header.storedKeys.push_back(std::move(row));
+    }
+    const uint64_t files = h.varint();
+    for (uint64_t i = 0; i < files && h.ok; ++i) {
+        Header::DataFile f;
+        f.name = h.str();
+        f.content = h.str();
+        // A bare file name: a damaged one must not write outside the fresh folder.
+        if (f.name.empty() || f.name.find('/') != std::string::npos || f.name == "." || f.name == "..") h.ok = false;
+        header.dataFiles.push_back(std::move(f));
     }
     if (!h.ok || h.left() != 0) {
         error = name + ": the replay's header is damaged";

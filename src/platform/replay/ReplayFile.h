@@ -33,6 +33,13 @@ struct Header {
     // counts headless, so the replay must know which.
     bool windowed = false;
     std::vector<PreferenceStore::Row> storedKeys;
+    // The data folder's JSON documents (the track files) the run could
+    // read, by file name, sorted.
+    struct DataFile {
+        std::string name;
+        std::string content;
+    };
+    std::vector<DataFile> dataFiles;
 };
 
 // Everything the game read from the controls in one frame: the controller

@@ -26,6 +26,8 @@ Header sampleHeader() {
     h.windowed = true;
     h.storedKeys = {{"CUPSCORE_LUDO", 12}, {"SelectedCat", std::string("TANK")}, {"bestTime_FOOT", 61.25f},
                     {"empty", std::string()}};
+    h.dataFiles = {{"SHOEMOUNTAIN_EASY_savedTrack.json", "{\"savedPositionsJSON\":[{\"x\":1,\"y\":0,\"z\":2}]}"},
+                   {"savedTrack.json", ""}};
     return h;
 }
 
@@ -110,6 +112,11 @@ TEST(ReplayFile, HeaderAndEveryFrameReadBackAsWritten) {
     for (size_t i = 0; i < want.storedKeys.size(); ++i) {
         EXPECT_EQ(h.storedKeys[i].key, want.storedKeys[i].key);
         EXPECT_EQ(h.storedKeys[i].value, want.storedKeys[i].value) << want.storedKeys[i].key;
+    }
+    ASSERT_EQ(h.dataFiles.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(h.dataFiles[i].name, want.dataFiles[i].name);
+        EXPECT_EQ(h.dataFiles[i].content, want.dataFiles[i].content);
     }
     const std::vector<Frame> frames = sampleFrames();
     Frame f;
@@ -214,6 +221,20 @@ TEST(ReplayFile, WhatIsNoReplayOfThisGameIsRefusedInOneLine) {
         return b;
     };
     const std::string text = "{\"savedPositionsJSON\":[]}";
+    auto headerOnly = [&](const Header& h) {
+        std::string error;
+        Writer::create(dir.file("header.yrr"), h, error);
+        return fileBytes(dir.file("header.yrr"));
+    };
+    // A file name that would reach out of the fresh data folder.
+    Header out = sampleHeader();
+    out.dataFiles = {{"../prefs.db", "x"}};
+    // A header of a few bytes, whose length is one byte (at 12): told one
+    // byte short, its last field cannot be read.
+    Header small;
+    small.gameVersion = kVersion;
+    std::vector<uint8_t> shortened = headerOnly(small);
+    shortened[12] -= 1;
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
@@ -228,7 +249,8 @@ TEST(ReplayFile, WhatIsNoReplayOfThisGameIsRefusedInOneLine) {
          "x.yrr was recorded by yarnrace 9.8.7; this is 1.0.0, which plays only its own replays"},
         {"a header cut short", {good.begin(), good.begin() + 20}, kVersion, "x.yrr: the replay's header is cut short"},
         // The header's length one byte short: its last key cannot be read.
-        {"a damaged header", with(12, {uint8_t(good[12] - 1)}), kVersion, "x.yrr: the replay's header is damaged"},
+        {"a damaged header", shortened, kVersion, "x.yrr: the replay's header is damaged"},
+        {"a file out of the folder", headerOnly(out), kVersion, "x.yrr: the replay's header is damaged"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

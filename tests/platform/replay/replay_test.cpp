@@ -11,6 +11,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/replay/Replay.h"
 #include "platform/sdl/SdlEvents.h"
+#include "platform/storage/Files.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/vr/ScriptedController.h"
 #include "platform/vr/VrRuntime.h"
@@ -81,6 +82,8 @@ std::string record(const test::TempDir& dir, bool windowed = false) {
     World w;
     w.engine.prefs().setInt("MULTIPLAYER", 11);
     w.engine.prefs().setString("SelectedCat", "SCRAM");
+    files::writeTextAtomic(w.engine.dataDir() + "/savedTrack.json", "{\"savedPositionsJSON\":[]}");
+    files::writeTextAtomic(w.engine.dataDir() + "/notes.txt", "not a document");
     std::string error;
     EXPECT_TRUE(ReplayRecorder::install(w.engine, path, {kSeed, "", windowed}, error)) << error;
     for (long f = 0; f < kFrames; ++f) {
@@ -156,7 +159,7 @@ TEST(Replay, TheFirstFrameThatDiffersIsFoundAndItsFieldNamed) {
     }
 }
 
-TEST(Replay, APlayerStartsFromTheRecordedKeysAndWay) {
+TEST(Replay, APlayerStartsFromTheRecordedKeysFilesAndWay) {
     test::TempDir dir;
     for (bool windowed : {false, true}) {
         SCOPED_TRACE(windowed);
@@ -165,6 +168,9 @@ TEST(Replay, APlayerStartsFromTheRecordedKeysAndWay) {
         EXPECT_EQ(w.engine.prefs().getInt("MULTIPLAYER"), 11);
         EXPECT_EQ(w.engine.prefs().getString("SelectedCat"), "SCRAM");
         EXPECT_EQ(w.engine.prefs().rows().size(), 2u);
+        // The track files, and nothing else of the recorded data folder.
+        EXPECT_EQ(files::readText(w.engine.dataDir() + "/savedTrack.json"), "{\"savedPositionsJSON\":[]}");
+        EXPECT_FALSE(files::exists(w.engine.dataDir() + "/notes.txt"));
         // The quit dialog opens where the recorded run had a window.
         VrRuntime::of(w.engine).showConfirmQuit();
         EXPECT_EQ(VrRuntime::of(w.engine).quitPromptOpen(), windowed);
