@@ -1,6 +1,6 @@
-// FOOT HILLS recorded as the autopilot plays it, from the first frame to
-// the results (or into the race), and played back headless: identical every frame, with steady
-// frame times and with the uneven ones a window gives; and a replay that
+// Every level recorded as the autopilot plays it, from the first frame to
+// the results, and played back headless: identical every frame; FOOT HILLS
+// also with the uneven frame times a window gives; and a replay that
 // parts from its recording names the racer and the field.
 #include <gtest/gtest.h>
 
@@ -40,20 +40,26 @@ FrameTimes windowLike() {
 struct Recording {
     std::string path;
     long frames = 0;
+    bool level = true;  // false: the scene has no yarn to draw with, and nothing was played
 };
 
 // Records from the first frame until `seconds` into the race, or (at -1)
 // until a second after the results show.
-Recording recordFootHills(const test::TempDir& dir, const FrameTimes& dt, float seconds = kRaceSeconds) {
-    Recording rec{dir.file("foothills.yrr")};
+Recording recordLevel(const test::TempDir& dir, const std::string& scene, const FrameTimes& dt,
+                      float seconds = kRaceSeconds) {
+    Recording rec{dir.file(scene + ".yrr")};
     LevelRun run;
     EXPECT_TRUE(run.installed);
     std::string error;
-    EXPECT_TRUE(ReplayRecorder::install(run.engine, rec.path, {kSeed, app::kFirstLevelName, false}, error)) << error;
-    EXPECT_TRUE(run.engine.scenes().loadScene(app::kFirstLevelName));
+    EXPECT_TRUE(ReplayRecorder::install(run.engine, rec.path, {kSeed, scene, false}, error)) << error;
+    EXPECT_TRUE(run.engine.scenes().loadScene(scene));
     float from = -1;  // the level time the stretch counts from
     while (from < 0 || run.levelTime() < from + std::max(seconds, 1.0f)) {
         run.engine.step(dt(rec.frames++));
+        if (rec.frames == 1 && !run.yarn()) {
+            rec.level = false;
+            break;
+        }
         if (from < 0 && (seconds < 0 ? run.autopilot->race().resultsShown() : run.autopilot->raceStarted()))
             from = run.levelTime();
         if (run.levelTime() > 400) {
@@ -104,24 +110,35 @@ bool covers(const Played& p, const std::string& field) {
     return std::find(p.fields.begin(), p.fields.end(), field) != p.fields.end();
 }
 
-TEST(ReplayFootHills, TheAutopilotsWholeRacePlaysBackIdenticallyEveryFrame) {
-    test::TempDir dir;
-    const Recording rec = recordFootHills(dir, steady, -1);
-    const Played p = replay(rec.path);
-    EXPECT_FALSE(p.difference) << "frame " << p.difference->frame << ": " << p.difference->what;
-    EXPECT_EQ(p.frames, rec.frames);
-    // The hash walks the racers and the bodies of the real level.
-    EXPECT_TRUE(covers(p, "/Player (Kitten) amountOfCoins"));
-    EXPECT_TRUE(covers(p, "/Player (Kitten) nextPos"));
-    EXPECT_TRUE(covers(p, "/Player (Kitten) sleeping"));
-    EXPECT_TRUE(covers(p, "/Player (Kitten) collectedElement.name"));
-    EXPECT_TRUE(covers(p, "/Player (Rigidbody) velocity"));
-    EXPECT_TRUE(covers(p, "/Yarn (Rigidbody) position"));
+TEST(ReplayLevels, EveryLevelsWholeAutopilotRacePlaysBackIdenticallyEveryFrame) {
+    std::vector<std::string> order;
+    {
+        LevelRun probe;
+        ASSERT_TRUE(probe.installed);
+        order = probe.engine.scenes().buildOrder();
+    }
+    int levels = 0;
+    for (const std::string& scene : order) {
+        SCOPED_TRACE(scene);
+        test::TempDir dir;
+        const Recording rec = recordLevel(dir, scene, steady, -1);
+        if (!rec.level) continue;
+        ++levels;
+        const Played p = replay(rec.path);
+        EXPECT_FALSE(p.difference) << "frame " << p.difference->frame << ": " << p.difference->what;
+        EXPECT_EQ(p.frames, rec.frames);
+        // The hash walks the racers and the bodies of the real level.
+        for (const char* field : {"/Player (Kitten) amountOfCoins", "/Player (Kitten) nextPos",
+                                  "/Player (Kitten) sleeping", "/Player (Kitten) collectedElement.name",
+                                  "/Player (Rigidbody) velocity", "/Yarn (Rigidbody) position"})
+            EXPECT_TRUE(covers(p, field)) << field;
+    }
+    EXPECT_GE(levels, 1);
 }
 
 TEST(ReplayFootHills, UnevenFrameTimesPlayBackIdentically) {
     test::TempDir dir;
-    const Recording rec = recordFootHills(dir, windowLike(), -1);
+    const Recording rec = recordLevel(dir, app::kFirstLevelName, windowLike(), -1);
     const Played p = replay(rec.path);
     EXPECT_FALSE(p.difference) << "frame " << p.difference->frame << ": " << p.difference->what;
     EXPECT_EQ(p.frames, rec.frames);
@@ -129,7 +146,7 @@ TEST(ReplayFootHills, UnevenFrameTimesPlayBackIdentically) {
 
 TEST(ReplayFootHills, AReplayThatPartsNamesTheRacerAndTheField) {
     test::TempDir dir;
-    const Recording rec = recordFootHills(dir, steady);
+    const Recording rec = recordLevel(dir, app::kFirstLevelName, steady);
     const long at = rec.frames - 10;  // racing by then
     struct Case {
         const char* what;
