@@ -189,6 +189,38 @@ std::vector<uint8_t> headerBytes(const Header& h) {
     return o.b;
 }
 
+// The header's fields in their order; returns the size of the controls
+// block the file says it uses. Leaves `h.ok` false on a fault.
+uint64_t readHeader(In& h, Header& header) {
+    header.gameVersion = h.str();
+    header.seed = h.u64();
+    header.scene = h.str();
+    header.windowed = (h.u8() & 1) != 0;
+    const uint64_t layout = h.varint();
+    const uint64_t keys = h.varint();
+    for (uint64_t i = 0; i < keys && h.ok; ++i) {
+        PreferenceStore::Row row;
+        row.key = h.str();
+        switch (h.u8()) {
+            case kInt: row.value = int(h.u32()); break;
+            case kFloat: row.value = h.f32(); break;
+            case kString: row.value = h.str(); break;
+            default: h.ok = false;
+        }
+        header.storedKeys.push_back(std::move(row));
+    }
+    const uint64_t files = h.varint();
+    for (uint64_t i = 0; i < files && h.ok; ++i) {
+        Header::DataFile f;
+        f.name = h.str();
+        f.content = h.str();
+        // A bare file name: a damaged one must not write outside the fresh folder.
+        if (f.name.empty() || f.name.find('/') != std::string::npos || f.name == "." || f.name == "..") h.ok = false;
+        header.dataFiles.push_back(std::move(f));
+    }
+    return layout;
+}
+
 std::vector<uint8_t> digestBytes(const std::vector<uint16_t>& digests) {
     std::vector<uint8_t> b(digests.size() * 2);
     for (size_t i = 0; i < digests.size(); ++i) {
@@ -381,34 +413,9 @@ std::unique_ptr<Reader> Reader::fromBytes(std::vector<uint8_t> bytes, const std:
         return nullptr;
     }
     std::unique_ptr<Reader> r(new Reader);
-    In h{in.p, in.p + headerSize};
     Header& header = r->header_;
-    header.gameVersion = h.str();
-    header.seed = h.u64();
-    header.scene = h.str();
-    header.windowed = (h.u8() & 1) != 0;
-    const uint64_t layout = h.varint();
-    const uint64_t keys = h.varint();
-    for (uint64_t i = 0; i < keys && h.ok; ++i) {
-        PreferenceStore::Row row;
-        row.key = h.str();
-        switch (h.u8()) {
-            case kInt: row.value = int(h.u32()); break;
-            case kFloat: row.value = h.f32(); break;
-            case kString: row.value = h.str(); break;
-            default: h.ok = false;
-        }
-        header.storedKeys.push_back(std::move(row));
-    }
-    const uint64_t files = h.varint();
-    for (uint64_t i = 0; i < files && h.ok; ++i) {
-        Header::DataFile f;
-        f.name = h.str();
-        f.content = h.str();
-        // A bare file name: a damaged one must not write outside the fresh folder.
-        if (f.name.empty() || f.name.find('/') != std::string::npos || f.name == "." || f.name == "..") h.ok = false;
-        header.dataFiles.push_back(std::move(f));
-    }
+    In h{in.p, in.p + headerSize};
+    const uint64_t layout = readHeader(h, header);
     if (!h.ok || h.left() != 0) {
         error = name + ": the replay's header is damaged";
         return nullptr;
