@@ -78,10 +78,14 @@ BENCHMARK(BM_TalkingNarratorFrame);
 
 void BM_TalkingNarratorFrameWithLabelLayout(benchmark::State& state) {
     TalkingNarrator n;
+    uint64_t allocations = 0;
     for (auto _ : state) {
+        bench::AllocationWatch watch;
         n.frame();
         benchmark::DoNotOptimize(n.label.layout());
+        allocations += watch.count();
     }
+    state.counters["allocs/frame"] = benchmark::Counter(double(allocations), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_TalkingNarratorFrameWithLabelLayout);
 
