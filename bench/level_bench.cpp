@@ -121,6 +121,36 @@ void BM_FootHillsRaceFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_FootHillsRaceFrame)->Unit(benchmark::kMicrosecond);
 
+// From the scene document to the end of the level's first frame. A first
+// load builds in a fresh engine, so it pays for everything made once per run
+// (generated textures, board art, parsed prefabs); a reload is the same
+// level loaded again in the same run.
+void BM_FootHillsLoad(benchmark::State& state) {
+    const bool reload = state.range(0) == 1;
+    uint64_t allocations = 0;
+    std::unique_ptr<FootHills> level;
+    if (reload) {
+        level = std::make_unique<FootHills>();
+        level->engine.scenes().loadScene(app::kFirstLevelName);
+        level->engine.step(kDt);
+    }
+    for (auto _ : state) {
+        if (!reload) {
+            state.PauseTiming();
+            level.reset();
+            level = std::make_unique<FootHills>();
+            state.ResumeTiming();
+        }
+        bench::AllocationWatch watch;
+        level->engine.scenes().loadScene(app::kFirstLevelName);
+        level->engine.step(kDt);
+        allocations += watch.count();
+    }
+    state.counters["objects"] = double(level->engine.objectCount());
+    state.counters["allocs"] = benchmark::Counter(double(allocations), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_FootHillsLoad)->Arg(0)->Arg(1)->ArgName("reload")->Unit(benchmark::kMillisecond);
+
 void BM_FootHillsPlanLoop(benchmark::State& state) {
     FootHills level;
     if (!level.restart()) {

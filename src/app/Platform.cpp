@@ -48,6 +48,9 @@ bool installPlatform(Engine& engine, const PlatformOptions& options) {
     installRenderAssets(engine, options.contentDir);
     standingsart::install(engine.assets());
     radivoart::install(engine.assets());
+    // Drawn on a few threads while the first scene builds, not in its first frame.
+    prepareGeneratedTextures();
+    standingsart::prepareInBackground();
     if (options.draw && !engine.system<GlRenderSystem>()) {
         GlRenderOptions gl;
         gl.window = !options.headless;

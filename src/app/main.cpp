@@ -48,6 +48,9 @@ constexpr float kAutoplayStartLimit = 8.0f;
 // plainly failed to.
 constexpr float kAutoplayRaceLimit = 600.0f;
 
+// Taken while the program's statics are made, just before main.
+const auto kStartedAt = std::chrono::steady_clock::now();
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -151,6 +154,7 @@ int main(int argc, char** argv) {
     std::string sceneName = opt.scene.value_or(firstScene);
     if (engine.scenes().buildIndexOf(app::kDemoSceneName) < 0) order.push_back(app::kDemoSceneName);
     engine.scenes().setBuildOrder(order);
+    const auto loadBegan = std::chrono::steady_clock::now();
     if (!engine.scenes().loadScene(sceneName)) return 1;
     ReplayRecorder* recorder = nullptr;
     if (opt.record) {
@@ -201,6 +205,14 @@ int main(int argc, char** argv) {
         if (shootNow && gfx) gfx->requestScreenshot(*shotPath);
         engine.step(dt);
         ++frame;
+        if (frame == 1) {
+            // Load times, as a player waits for them.
+            const auto now = Clock::now();
+            std::fprintf(shotPath && !raceStartShot ? stderr : stdout,
+                         "yarnrace: first frame %.3f s after start-up, %.3f s after scene %s began loading\n",
+                         std::chrono::duration<double>(now - kStartedAt).count(),
+                         std::chrono::duration<double>(now - loadBegan).count(), sceneName.c_str());
+        }
         if (shootNow) {
             shotPending = false;
             if (gfx && gfx->lastScreenshot() == *shotPath) {

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <string>
 
 #include "flow/StoredKeys.h"
+#include "platform/core/OncePerRun.h"
 #include "platform/math/Mathf.h"
 #include "racer/CharacterColors.h"
 
@@ -446,15 +448,39 @@ std::shared_ptr<Mesh> roundedPanel(float w, float h, float r) {
     return m;
 }
 
+namespace {
+std::shared_ptr<Texture> picture(std::string_view name) {
+    constexpr std::string_view headPrefix = "catHead_", facePrefix = "catFace_";
+    if (name.starts_with(headPrefix)) return head(name.substr(headPrefix.size()));
+    if (name.starts_with(facePrefix)) return face(name.substr(facePrefix.size()));
+    if (name == "placeBadge") return drawBadge();
+    if (name == "announceBurst") return drawBurst();
+    return nullptr;
+}
+
+OncePerRun<Texture>& pictures() {
+    static OncePerRun<Texture> made(picture);
+    return made;
+}
+}  // namespace
+
+void prepareInBackground() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        std::vector<std::string> names;
+        for (std::string_view c : keys::kCharacters) names.push_back("catHead_" + std::string(c));
+        names.push_back("catHead_RADIVO");
+        for (std::string_view f : kFaces) names.push_back("catFace_" + std::string(f));
+        names.push_back("placeBadge");
+        names.push_back("announceBurst");
+        pictures().prepareInBackground(std::move(names), 4);
+    });
+}
+
 void install(AssetLibrary& assets) {
     // Unknown names are left to the other providers, without a message of ours.
     assets.addProvider(Texture::kKind, [](std::string_view name, std::string*) -> std::shared_ptr<Asset> {
-        constexpr std::string_view headPrefix = "catHead_", facePrefix = "catFace_";
-        if (name.starts_with(headPrefix)) return head(name.substr(headPrefix.size()));
-        if (name.starts_with(facePrefix)) return face(name.substr(facePrefix.size()));
-        if (name == "placeBadge") return drawBadge();
-        if (name == "announceBurst") return drawBurst();
-        return nullptr;
+        return pictures().get(name);
     });
     assets.addProvider(Mesh::kKind, [](std::string_view name, std::string*) -> std::shared_ptr<Asset> {
         if (name == "standingsCard") return roundedPanel(4.1f, 4.0f, 0.3f);

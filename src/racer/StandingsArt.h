@@ -30,6 +30,10 @@ inline constexpr std::array<std::string_view, 6> kFaces = {"blink", "happy", "ge
 // on one another.
 inline constexpr int kArtSize = 256;
 
+// Starts drawing every picture on worker threads (once a run; the pictures
+// are shared by every engine of the run, see OncePerRun.h).
+void prepareInBackground();
+
 // A head by character name ("LUDO" ... "MITTENS", or "RADIVO"); nullptr for
 // other names.
 std::shared_ptr<Texture> head(std::string_view character);

@@ -30,6 +30,7 @@ inline bool same(Quaternion a, Quaternion b) { return a.x == b.x && a.y == b.y &
 
 struct BodyRec;
 struct ColliderRec;
+struct MeshShapeData;
 
 // The user pointer of every Bullet collision object: what it stands for.
 struct ObjectTag {
@@ -58,10 +59,7 @@ struct ColliderRec {
     Vector3 builtScale;
     std::shared_ptr<Mesh> builtMesh;
     uint32_t builtMeshVersion = 0;
-    std::vector<float> meshVertices;
-    std::vector<int> meshIndices;
-    std::unique_ptr<btTriangleIndexVertexArray> meshData;
-    std::unique_ptr<btTriangleInfoMap> meshEdges;  // which triangle edges are inner ones
+    std::shared_ptr<const MeshShapeData> meshData;  // shared with every collider of these triangles
     bool meshWarned = false;
 
     std::unique_ptr<btCollisionShape> shape;

@@ -11,6 +11,7 @@
 #include "platform/physics/BoxTriangle.h"
 #include "platform/physics/BulletRecords.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/MeshShapes.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace yr {
@@ -367,7 +368,6 @@ struct PhysicsWorld::Impl {
     bool buildShape(ColliderRec& r, Vector3 scale) {
         Collider& c = *r.comp;
         r.shape.reset();
-        r.meshEdges.reset();
         r.meshData.reset();
         r.builtScale = scale;
         switch (c.shape()) {
@@ -399,55 +399,41 @@ struct PhysicsWorld::Impl {
         std::shared_ptr<Mesh> mesh = c.sourceMesh();
         r.builtMesh = mesh;
         r.builtMeshVersion = mesh ? mesh->version : 0;
-        r.meshVertices.clear();
-        r.meshIndices.clear();
         const std::string who = "MeshCollider on \"" + c.gameObject().name() + "\"";
         if (!mesh) {
             if (!r.meshWarned) Log::warning(who + " has no mesh and nothing on its object holds one");
             r.meshWarned = true;
             return false;
         }
-        const size_t nVerts = mesh->positions.size();
-        r.meshVertices.reserve(nVerts * 3);
-        for (Vector3 p : mesh->positions) {
-            const Vector3 s = Vector3::scale(p, scale);
-            r.meshVertices.insert(r.meshVertices.end(), {s.x, s.y, s.z});
-        }
-        size_t skipped = 0;
+        MeshTriangles t = meshTriangles(*mesh, scale);
         const auto& idx = mesh->indices;
-        for (size_t i = 0; i + 2 < idx.size(); i += 3) {
-            const uint32_t a = idx[i], b = idx[i + 1], d = idx[i + 2];
-            if (a >= nVerts || b >= nVerts || d >= nVerts || !finite(mesh->positions[a]) ||
-                !finite(mesh->positions[b]) || !finite(mesh->positions[d])) {
-                ++skipped;
-                continue;
-            }
-            r.meshIndices.insert(r.meshIndices.end(), {int(a), int(b), int(d)});
-        }
         const std::string meshName = mesh->name.empty() ? std::string("(unnamed)") : mesh->name;
-        if (skipped > 0 || idx.size() % 3 != 0)
-            Log::error(who + ": mesh \"" + meshName + "\" has " + std::to_string(skipped) +
+        if (t.skipped > 0 || idx.size() % 3 != 0)
+            Log::error(who + ": mesh \"" + meshName + "\" has " + std::to_string(t.skipped) +
                        " triangles with missing or broken vertices" +
                        (idx.size() % 3 ? " and an index count that is not a multiple of 3" : "") +
                        "; they are left out");
-        if (r.meshIndices.empty()) {
+        if (t.indices.empty()) {
             if (!r.meshWarned) Log::warning(who + ": mesh \"" + meshName + "\" has no triangles");
             r.meshWarned = true;
             return false;
         }
-        r.meshData = std::make_unique<btTriangleIndexVertexArray>(
-            int(r.meshIndices.size() / 3), r.meshIndices.data(), int(3 * sizeof(int)), int(nVerts),
-            r.meshVertices.data(), int(3 * sizeof(float)));
-        auto shape = std::make_unique<btBvhTriangleMeshShape>(r.meshData.get(), true, true);
         // Bullet looks for a body's triangles within its bounds grown by the
         // mesh's margin; without one, a body lifted a hair off the floor
         // finds none and drops for a step. The contact tests treat the margin
         // as that search slack only, never as thickness.
-        shape->setMargin(gContactBreakingThreshold);
-        r.meshEdges = std::make_unique<btTriangleInfoMap>();
-        btGenerateInternalEdgeInfo(shape.get(), r.meshEdges.get());
-        r.shape = std::move(shape);
+        r.meshData = meshShapeData(std::move(t.vertices), std::move(t.indices));
+        r.shape = makeMeshShape(*r.meshData);
         return true;
+    }
+
+    // A mesh collider joining the world starts its tree on a worker, so the
+    // first step or ray finds it built (or nearly).
+    void prefetchMesh(const MeshCollider& c) {
+        std::shared_ptr<Mesh> mesh = c.sourceMesh();
+        if (!mesh) return;
+        MeshTriangles t = meshTriangles(*mesh, c.transform().lossyScale());
+        if (!t.indices.empty()) meshShapeData(std::move(t.vertices), std::move(t.indices), false);
     }
 
     // --- Placement -----------------------------------------------------------
@@ -1047,6 +1033,7 @@ void PhysicsWorld::add(Collider& collider) {
     collider.world_ = this;
     impl_->colliders.push_back(std::move(rec));
     impl_->structureDirty = true;
+    if (collider.shape() == ColliderShape::Mesh) impl_->prefetchMesh(static_cast<const MeshCollider&>(collider));
 }
 
 void PhysicsWorld::remove(Collider& collider) {

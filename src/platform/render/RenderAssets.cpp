@@ -1,9 +1,11 @@
 #include "platform/render/RenderAssets.h"
 
 #include <filesystem>
+#include <mutex>
 
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Log.h"
+#include "platform/core/OncePerRun.h"
 #include "platform/core/Paths.h"
 #include "platform/render/Animator.h"
 #include "platform/render/BuiltinMeshes.h"
@@ -27,7 +29,20 @@ bool plainName(std::string_view name) {
     return !name.empty() && name.find('/') == std::string_view::npos && name.find('\\') == std::string_view::npos &&
            name != "." && name != "..";
 }
+OncePerRun<Texture>& generatedTextures() {
+    static OncePerRun<Texture> made([](std::string_view name) { return texgen::named(name); });
+    return made;
+}
+
 }  // namespace
+
+void prepareGeneratedTextures() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        generatedTextures().prepareInBackground(std::vector<std::string>(texgen::kNames.begin(), texgen::kNames.end()),
+                                                4);
+    });
+}
 
 void installRenderAssets(Engine& engine, std::string contentRoot) {
     AssetLibrary& assets = engine.assets();
@@ -43,7 +58,7 @@ void installRenderAssets(Engine& engine, std::string contentRoot) {
     });
 
     assets.addProvider(Texture::kKind, [contentRoot](std::string_view name, std::string* error) -> std::shared_ptr<Asset> {
-        if (auto t = texgen::named(name)) return t;
+        if (auto t = generatedTextures().get(name)) return t;
         if (!plainName(name)) {
             if (error) *error = "bad texture name \"" + std::string(name) + "\"";
             return nullptr;

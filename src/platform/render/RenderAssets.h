@@ -12,6 +12,10 @@ namespace yr {
 // "DejaVuSans". An empty `contentRoot` is contentDir(). A material file with
 // a fault is logged with its place and drawn as the default material.
 void installRenderAssets(Engine& engine, std::string contentRoot = {});
+
+// Starts making every generated texture on worker threads (once a run; the
+// textures are shared by every engine of the run, see OncePerRun.h).
+void prepareGeneratedTextures();
 // Component types scene documents may name: Camera, MeshRenderer, Terrain,
 // LineRenderer, Text3D, SpriteRenderer, ParticleEmitter, Animator,
 // DirectionalLight, SceneEnvironment.

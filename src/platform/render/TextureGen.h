@@ -1,6 +1,7 @@
 #pragma once
 // Textures drawn by code, so the game needs no downloaded art: plain
 // patterns, tileable noise, and a small canvas for pictures such as faces.
+#include <array>
 #include <memory>
 #include <string_view>
 
@@ -19,8 +20,12 @@ float fractalNoise(float x, float y, int period, int octaves, uint32_t seed);
 
 // The textures the game can name without a file: "white", "black", "checker",
 // "grid", "gradient", "noise", "grass", "rock", "wood", "yarn", "dirt",
-// "sand", "snow", "water", "particle", "smiley". nullptr for other names.
+// "sand", "snow", "water", "particle", "smiley", "tread". nullptr for other
+// names.
 std::shared_ptr<Texture> named(std::string_view name);
+inline constexpr std::array<std::string_view, 17> kNames = {
+    "white", "black", "checker", "grid", "gradient", "noise", "grass", "rock",  "wood",
+    "yarn",  "dirt",  "sand",    "snow", "water",    "particle", "smiley", "tread"};
 
 // Anti-aliased drawing into an RGBA texture; coordinates in pixels, y down.
 class Canvas {
