@@ -19,6 +19,7 @@
 #include "platform/sdl/SdlEvents.h"
 #include "platform/vr/VrRuntime.h"
 #include "narrator/RadIvoArt.h"
+#include "objects/BurgerArt.h"
 #include "racer/RacerStateHash.h"
 #include "racer/StandingsArt.h"
 #include "sound/SoundSet.h"
@@ -48,6 +49,7 @@ bool installPlatform(Engine& engine, const PlatformOptions& options) {
     installRenderAssets(engine, options.contentDir);
     standingsart::install(engine.assets());
     radivoart::install(engine.assets());
+    burgerart::install(engine.assets());
     // Drawn on a few threads while the first scene builds, not in its first frame.
     prepareGeneratedTextures();
     standingsart::prepareInBackground();

@@ -30,6 +30,17 @@
 #include "narrator/CatGodMotion.h"
 #include "narrator/CatTalk.h"
 #include "narrator/catgod_bob.h"
+#include "objects/CoinIntelligence.h"
+#include "objects/GoldenBurgerMenuCheck.h"
+#include "objects/KillMeWithBurger.h"
+#include "objects/burgerScript.h"
+#include "objects/coinScript.h"
+#include "objects/destroyableScript.h"
+#include "objects/explosionScript.h"
+#include "objects/goldenBurgerCollectible.h"
+#include "objects/homingMissileIndicator.h"
+#include "objects/missileScript.h"
+#include "objects/warheadScript.h"
 #include "racer/CatGodAnnouncementController.h"
 #include "racer/CharacterExpression.h"
 #include "racer/Kitten.h"
@@ -98,6 +109,17 @@ void registerComponents() {
     r.add<catgod_bob>();
     r.add<CatTalk>();
     r.add<CatGodMotion>();
+    r.add<CoinIntelligence>();
+    r.add<coinScript>();
+    r.add<goldenBurgerCollectible>();
+    r.add<GoldenBurgerMenuCheck>();
+    r.add<burgerScript>();
+    r.add<KillMeWithBurger>();
+    r.add<explosionScript>();
+    r.add<destroyableScript>();
+    r.add<missileScript>();
+    r.add<warheadScript>();
+    r.add<homingMissileIndicator>();
 }
 
 }  // namespace yr::app

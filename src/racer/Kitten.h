@@ -194,9 +194,22 @@ public:
     void CheckForControllerRotationAndAcceleration();
     void CheckForTouchPosOnController();
 
+    // --- Pick-ups (KittenPickups.cpp) ----------------------------------------------
+    void onTriggerEnter(Collider& other) override;
+    // On the player's racer: a competitor took a coin. Counts it among the
+    // coins taken by all, refreshes the board and tests for the end.
+    void coinCollectedByCompetitor();
+    // Ends the race once every coin is taken; run after every coin.
+    void checkIfRaceShouldEndBecauseAllCoinsAreCollected();
+
     // --- Attacks (KittenAttacks.cpp) ----------------------------------------------
     // A sideways shove; a positive amount pushes a competitor to its left.
     void swipeCat(float amount);
+    // A burger touched this racer: heavy and sooty for kBurgerHitSeconds, and
+    // a coin knocked loose behind it if it holds any. A ghost is not affected.
+    void hitWithBurger();
+    // The end of a burger hit: the mass back, the soot gone.
+    void unBurger();
 
     // Taking the path (KittenTrack.cpp).
     // Starts loadTrackFromFile if and only if loadTrackFromFileBool is set.
@@ -233,6 +246,11 @@ public:
     static constexpr float kResetLift = 5.0f;          // units above the next point a reset puts the racer
     static constexpr float kReachedDistance = 4.0f;    // this near the next point, head for the one after
     static constexpr float kSpeedCloudRate = 3.16f;    // particles a second while driving
+    static constexpr float kBurgerHitSeconds = 5.0f;   // a burger hit lasts this long after the last one
+    static constexpr float kBurgerHitMassFactor = 10;  // times the mass at set-up while hit
+    static constexpr float kDroppedCoinBehind = 3.0f;  // units behind the racer a knocked-loose coin lands
+    // Faces on the live board.
+    static constexpr int kFaceBlink = 1, kFaceIntense = 2, kFaceHappy = 3, kFaceShock = 4;
 
 private:
     void hideFeedbackWhenDue();
@@ -246,6 +264,13 @@ private:
     bool hasPath() const { return savedPositions && !savedPositions->empty(); }
     bool leans() const;
     bool isTank() const;
+    void collectCoin(GameObject& coin);
+    void dropCoin();
+    void recoverFromBurgerWhenDue();
+    // This racer's own face on the live board.
+    void showFace(int face);
+    // The player's racer: this one, or the one a competitor reports to.
+    Kitten* playersRacer() const;
     Ref<BoxCollider> box_;        // the racer's own box, looked up when created
     Ref<AudioSource> engineSound_;  // the racer's purr, looked up when created
     std::string character_;       // cached name of catControls at set-up

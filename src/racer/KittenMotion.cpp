@@ -72,6 +72,8 @@ void Kitten::onFrame() {
         else if (vr.connected(Hand::Left)) roll = rollOf(leftHand);
         fineControls(roll);
     }
+    // 7.
+    recoverFromBurgerWhenDue();
     // 9. A competitor's driver does the rest in its own hooks.
     if (competitor) {
         checkForPoints();
