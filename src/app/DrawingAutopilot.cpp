@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "objects/goldenBurgerCollectible.h"
 #include "platform/physics/Physics.h"
 #include "racer/Kitten.h"
 #include "track/Yarn.h"
@@ -159,6 +160,15 @@ void DrawingAutopilot::plan(Engine& engine, Yarn& yarn) {
         if (!trigger || !trigger->enabled()) continue;  // taken already
         crystals.push_back(c->ref());
         crystalPoints.push_back(flat(triggerCentre(*c)));
+    }
+    // A golden burger is worth the detour: the yarn stores it like the
+    // player's racer would, and it is on the way like any crystal.
+    for (goldenBurgerCollectible* g : engine.findObjectsOfType<goldenBurgerCollectible>()) {
+        GameObject& burger = g->gameObject();
+        Collider* trigger = crystalTrigger(burger);
+        if (!trigger || !trigger->enabled()) continue;
+        crystals.push_back(burger.ref());
+        crystalPoints.push_back(flat(triggerCentre(burger)));
     }
     const std::vector<GroundCircle> obstacles = groundObstacles(engine, yarnObject);
     LoopPlanOptions options;

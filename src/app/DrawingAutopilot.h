@@ -3,8 +3,9 @@
 // hand-held controller. Fed through the scripted controller's driver at the
 // start of every frame, it points the right hand at the ground a little ahead
 // of the yarn and holds the primary button, following a loop it planned
-// through the level's crystals and back to the start. It reads the scene to
-// see where things are; everything it does goes through the controller.
+// through the level's crystals (and its golden burger) and back to the start.
+// It reads the scene to see where things are; everything it does goes
+// through the controller.
 //
 // It works level after level: a new yarn means a new plan. It says what
 // happens through `onMessage`: "loop closed: ..." when the drawing ends and

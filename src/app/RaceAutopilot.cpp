@@ -13,6 +13,9 @@ namespace {
 
 Vector3 flat(Vector3 v) { return {v.x, 0, v.z}; }
 
+// "1 coin", "3 coins".
+std::string plural(int n, const char* what) { return std::to_string(n) + " " + what + (n == 1 ? "" : "s"); }
+
 // The nearest point to `p` on the segment a-b, on the ground plane.
 Vector3 nearestOnSegment(Vector3 p, Vector3 a, Vector3 b) {
     a = flat(a), b = flat(b), p = flat(p);
@@ -159,10 +162,12 @@ std::vector<std::string> RaceAutopilot::report() const {
         const Kitten* k = t.racer.get();
         if (!k) continue;
         const size_t points = k->savedPositions ? k->savedPositions->size() : 0;
+        // A racer's coins change by whole ones only.
+        const int coins = int(std::lround(k->amountOfCoins));
         out.push_back("racer " + t.character + (t.you ? " (you)" : "") + ": " + std::to_string(t.loops) +
                       (t.loops == 1 ? " loop" : " loops") + ", path point " + std::to_string(k->nextPos) + " of " +
                       std::to_string(points) + ", " + std::to_string(t.pathResets) +
-                      (t.pathResets == 1 ? " path reset" : " path resets"));
+                      (t.pathResets == 1 ? " path reset" : " path resets") + ", " + plural(coins, "coin"));
     }
     return out;
 }

@@ -37,7 +37,7 @@ public:
     };
     const std::vector<Tally>& tallies() const { return tallies_; }
     // One line per racer, the player's first:
-    // "racer TANK (you): 3 loops, path point 41 of 265, 0 path resets".
+    // "racer TANK (you): 3 loops, path point 41 of 265, 0 path resets, 2 coins".
     std::vector<std::string> report() const;
 
     // The race is over and the results panel shows; the lines it printed:
