@@ -26,7 +26,9 @@ struct LevelRun {
     std::unique_ptr<app::DrawingAutopilot> autopilot;
     std::vector<std::string> messages;
 
-    explicit LevelRun(bool draw = false) {
+    // With a data folder the game keeps its preference file there, as the
+    // program does; without one the store lives in memory.
+    explicit LevelRun(bool draw = false, const std::string& dataDir = {}) : engine(EngineConfig{1, dataDir}) {
         app::PlatformOptions options;
         options.headless = true;
         options.draw = draw;
