@@ -9,40 +9,18 @@
 // markers high above the level that nothing can touch.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdio>
-#include <cstdlib>
-#include <new>
 
 #include "app/DrawingAutopilot.h"
 #include "app/Platform.h"
 #include "objects/CoinIntelligence.h"
 #include "objects/burgerScript.h"
 #include "objects/missileScript.h"
-#include "platform/physics/Physics.h"
 #include "platform/core/Log.h"
+#include "platform/physics/Physics.h"
 #include "platform/vr/VrRuntime.h"
 #include "racer/Kitten.h"
+#include "support/Allocations.h"
 #include "track/Yarn.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-void* operator new(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace yr;
 
@@ -157,9 +135,9 @@ void BM_FootHillsRacingFrame(benchmark::State& state) {
     for (int i = 0; i < kFrames / 2; ++i) {
         const size_t objects = level.engine.objectCount();
         const int coins = level.takenCoins();
-        const long before = gAllocations.load();
+        const bench::AllocationWatch watch;
         level.engine.step(kDt);
-        const long made = gAllocations.load() - before;
+        const long made = long(watch.count());
         if (level.engine.objectCount() == objects && level.takenCoins() == coins) {
             ++steadyFrames;
             steadyAllocations += made;
@@ -190,9 +168,9 @@ void BM_ProjectileFrameHooks(benchmark::State& state) {
     for (auto& m : level.missiles) hooks.push_back(m.get());
     long frames = 0, allocations = 0;
     for (auto _ : state) {
-        const long before = gAllocations.load();
+        const bench::AllocationWatch watch;
         for (Component* c : hooks) c->onFrame();
-        allocations += gAllocations.load() - before;
+        allocations += long(watch.count());
         ++frames;
         // Physics between the frames, as the game has it; not timed.
         state.PauseTiming();

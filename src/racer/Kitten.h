@@ -199,8 +199,6 @@ public:
     // On the player's racer: a competitor took a coin. Counts it among the
     // coins taken by all, refreshes the board and tests for the end.
     void coinCollectedByCompetitor();
-    // Ends the race once every coin is taken; run after every coin.
-    void checkIfRaceShouldEndBecauseAllCoinsAreCollected();
 
     // --- Attacks (KittenAttacks.cpp) ----------------------------------------------
     // A sideways shove; a positive amount pushes a competitor to its left.

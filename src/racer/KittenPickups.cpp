@@ -36,9 +36,6 @@ void Kitten::coinCollectedByCompetitor() {
     checkIfRaceShouldEndBecauseAllCoinsAreCollected();
 }
 
-// The end of the race on coins: filled in with the race end.
-void Kitten::checkIfRaceShouldEndBecauseAllCoinsAreCollected() {}
-
 Kitten* Kitten::playersRacer() const {
     if (!competitor) return const_cast<Kitten*>(this);
     GameObject* p = player.get();

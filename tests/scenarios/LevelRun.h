@@ -62,6 +62,12 @@ struct LevelRun {
         return true;
     }
     float levelTime() const { return engine.time().timeSinceLevelLoad(); }
+    // Takes every coin out of the level once the racers have counted them,
+    // so a race that is not about coins runs until its clock says so: the
+    // racers take all of FOOT HILLS's in about one loop.
+    void takeTheCoinsAway() {
+        for (GameObject* c : engine.findObjectsWithTag("Coin")) c->setActive(false);
+    }
 
     GameObject* find(const char* name) const { return engine.find(name); }
     Yarn* yarn() const {

@@ -40,6 +40,7 @@ struct ShortRace {
 TEST(RaceClock, CountsDownInMinutesSecondsAndHundredthsThenEndsTheRaceAtZero) {
     ShortRace race(65);
     Kitten& p = *race.player;
+    race.run.takeTheCoinsAway();
     race.run.step(72);  // a second of racing
     EXPECT_TRUE(p.timerGO->activeSelf());
     EXPECT_TRUE(p.livePositions->activeSelf());

@@ -63,6 +63,7 @@ TEST(Racing, EveryRacerLapsTheDrawnLoopAndDrivesAndBrakesWithItsPoses) {
     LevelRun run;
     ASSERT_TRUE(run.load(kLevel));
     ASSERT_TRUE(run.runUntil([&] { return run.autopilot->raceStarted(); }, 130));
+    run.takeTheCoinsAway();
     const float start = run.levelTime();
     // The racers drive: the player's racer with the trigger held leans
     // forward on its driving layer.
@@ -110,6 +111,7 @@ TEST(Racing, TheZeroRaceStartsFromTheCountDownOnThePredrawnPath) {
         EXPECT_FALSE(k->sleeping);
         EXPECT_EQ(k->savedPositions, player->savedPositions) << k->characterName() << " has a path of its own";
     }
+    run.takeTheCoinsAway();
     run.runUntil([&] { return false; }, 75);
     for (const auto& t : run.autopilot->race().tallies()) EXPECT_GE(t.loops, 1) << t.character;
 }
