@@ -14,6 +14,8 @@ pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
 # Only to notice a game window destroyed from outside.
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 pkg_check_modules(OPENXR IMPORTED_TARGET openxr)
+# The headset shares a GLX context through Xlib.
+pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 
 add_library(yr_bullet INTERFACE)
 target_include_directories(yr_bullet SYSTEM INTERFACE ${BULLET_INCLUDE_DIRS})

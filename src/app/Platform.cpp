@@ -17,6 +17,7 @@
 #include "platform/render/ScreenOverlay.h"
 #include "platform/render/gl/GlRenderSystem.h"
 #include "platform/sdl/SdlEvents.h"
+#include "platform/vr/OpenXrController.h"
 #include "platform/vr/VrRuntime.h"
 #include "narrator/RadIvoArt.h"
 #include "objects/BurgerArt.h"
@@ -41,6 +42,22 @@ std::unique_ptr<AudioBackend> chooseAudioBackend(bool headless) {
     return std::make_unique<SilentBackend>();
 }
 
+// A headset when one is asked for, or by default in a window when an OpenXR
+// runtime has one; else the controls the choice names. Asked for and not
+// there, it says why in one line.
+std::unique_ptr<ControllerBackend> chooseController(Engine& engine, const PlatformOptions& options) {
+    const ControllerKind kind = options.controller.kind;
+    auto plain = makeControllerBackend(options.controller, options.headless, options.script);
+    const bool tryHeadset = kind == ControllerKind::Vr || (kind == ControllerKind::Default && !options.headless &&
+                                                           engine.system<GlRenderSystem>());
+    if (!tryHeadset) return plain;
+    std::string why;
+    if (auto headset = OpenXrController::connect(engine, std::move(plain), why)) return headset;
+    if (kind == ControllerKind::Vr) Log::warning("headset: " + why + "; playing with the desktop controls");
+    else Log::info("headset: " + why);
+    return makeControllerBackend(options.controller, options.headless, options.script);
+}
+
 }  // namespace
 
 bool installPlatform(Engine& engine, const PlatformOptions& options) {
@@ -53,7 +70,9 @@ bool installPlatform(Engine& engine, const PlatformOptions& options) {
     // Drawn on a few threads while the first scene builds, not in its first frame.
     prepareGeneratedTextures();
     standingsart::prepareInBackground();
-    if (options.draw && !engine.system<GlRenderSystem>()) {
+    // The headset draws with the game's GL context: offscreen when headless.
+    const bool headset = options.controller.kind == ControllerKind::Vr;
+    if ((options.draw || headset) && !engine.system<GlRenderSystem>()) {
         GlRenderOptions gl;
         gl.window = !options.headless;
         std::string error;
@@ -71,7 +90,7 @@ bool installPlatform(Engine& engine, const PlatformOptions& options) {
     engine.ensureSystem<ScreenOverlay>();
     VrRuntime* vr = engine.system<VrRuntime>();
     if (!vr) vr = &engine.addSystem<VrRuntime>(options.headless);
-    vr->setBackend(makeControllerBackend(options.controller, options.headless, options.script));
+    vr->setBackend(chooseController(engine, options));
 
     AudioSystem& audio = engine.ensureSystem<AudioSystem>();
     audio.setBackend(chooseAudioBackend(options.headless));

@@ -198,6 +198,20 @@ Matrix4x4 Matrix4x4::perspective(float fovYDeg, float aspect, float n, float f) 
     return o;
 }
 
+Matrix4x4 Matrix4x4::perspectiveOffCenter(float l, float r, float d, float u, float n, float f) {
+    // As perspective(), with the view's centre shifted off the axis.
+    Matrix4x4 o;
+    o.at(0, 0) = 2.0f / (r - l);
+    o.at(0, 2) = -(r + l) / (r - l);
+    o.at(1, 1) = 2.0f / (u - d);
+    o.at(1, 2) = -(u + d) / (u - d);
+    o.at(2, 2) = (f + n) / (f - n);
+    o.at(2, 3) = -2.0f * f * n / (f - n);
+    o.at(3, 2) = 1.0f;
+    o.at(3, 3) = 0.0f;
+    return o;
+}
+
 Matrix4x4 Matrix4x4::orthographic(float l, float r, float b, float t, float n, float f) {
     Matrix4x4 o;
     o.at(0, 0) = 2.0f / (r - l);

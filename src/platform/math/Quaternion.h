@@ -57,6 +57,10 @@ struct Matrix4x4 {
     static Matrix4x4 trs(Vector3 t, Quaternion r, Vector3 s);
     static Matrix4x4 perspective(float fovYDeg, float aspect, float nearZ, float farZ);
     static Matrix4x4 orthographic(float left, float right, float bottom, float top, float nearZ, float farZ);
+    // A frustum given by the tangents of its side angles (left and down
+    // negative), as a headset gives each eye's.
+    static Matrix4x4 perspectiveOffCenter(float tanLeft, float tanRight, float tanDown, float tanUp, float nearZ,
+                                          float farZ);
 
     float& at(int row, int col) { return m[col * 4 + row]; }
     float at(int row, int col) const { return m[col * 4 + row]; }

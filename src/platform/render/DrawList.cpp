@@ -11,31 +11,44 @@
 namespace yr {
 
 RenderView RenderView::fromCamera(const Camera& camera, int width, int height) {
-    RenderView v;
     const Transform& t = camera.transform();
-    v.position = t.position();
-    Quaternion r = t.rotation();
+    const float fov = std::clamp(camera.fieldOfView, 1.0f, 179.0f);
+    const float tanY = std::tan(fov * kDeg2Rad * 0.5f);
+    const float tanX = tanY * float(std::max(1, width)) / float(std::max(1, height));
+    RenderView v = fromFrustum(t.position(), t.rotation(), -tanX, tanX, -tanY, tanY, camera.nearClip, camera.farClip,
+                               width, height);
+    v.pixelsPerUnit = float(v.height) * 0.5f / std::tan(fov * kDeg2Rad * 0.5f);
+    v.setProjection(Matrix4x4::perspective(fov, float(v.width) / float(v.height), v.nearClip, v.farClip));
+    return v;
+}
+
+RenderView RenderView::fromFrustum(Vector3 position, Quaternion r, float tanLeft, float tanRight, float tanDown,
+                                   float tanUp, float nearClip, float farClip, int width, int height) {
+    RenderView v;
+    v.position = position;
     v.forward = r * Vector3::forward();
     v.right = r * Vector3::right();
     v.up = r * Vector3::up();
     v.width = std::max(1, width);
     v.height = std::max(1, height);
-    v.nearClip = std::max(1e-4f, camera.nearClip);
-    v.farClip = std::max(v.nearClip * 1.001f, camera.farClip);
+    v.nearClip = std::max(1e-4f, nearClip);
+    v.farClip = std::max(v.nearClip * 1.001f, farClip);
     v.view = Matrix4x4::trs(v.position, r, Vector3::one()).inverse();
-    const float fov = std::clamp(camera.fieldOfView, 1.0f, 179.0f);
-    v.pixelsPerUnit = float(v.height) * 0.5f / std::tan(fov * kDeg2Rad * 0.5f);
-    v.projection = Matrix4x4::perspective(fov,
-                                          float(v.width) / float(v.height), v.nearClip, v.farClip);
-    v.viewProjection = v.projection * v.view;
+    v.pixelsPerUnit = float(v.height) / std::max(1e-6f, tanUp - tanDown);
+    v.setProjection(Matrix4x4::perspectiveOffCenter(tanLeft, tanRight, tanDown, tanUp, v.nearClip, v.farClip));
+    return v;
+}
+
+void RenderView::setProjection(const Matrix4x4& p) {
+    projection = p;
+    viewProjection = projection * view;
     // Frustum planes from the combined matrix: row4 +/- row1..3.
-    const Matrix4x4& m = v.viewProjection;
+    const Matrix4x4& m = viewProjection;
     for (int i = 0; i < 6; ++i) {
         int row = i / 2;
         float sign = (i % 2) ? -1.0f : 1.0f;
-        for (int c = 0; c < 4; ++c) v.planes_[i][c] = m.at(3, c) + sign * m.at(row, c);
+        for (int c = 0; c < 4; ++c) planes_[i][c] = m.at(3, c) + sign * m.at(row, c);
     }
-    return v;
 }
 
 bool RenderView::canSee(Vector3 bmin, Vector3 bmax, const Matrix4x4& model) const {
@@ -114,8 +127,12 @@ DrawList::Stream DrawList::stream(const SurfaceLook& look, float distance) {
 }
 
 void collectScene(Engine& engine, const Camera& camera, int width, int height, DrawList& out) {
+    collectScene(engine, camera, RenderView::fromCamera(camera, width, height), out);
+}
+
+void collectScene(Engine& engine, const Camera& camera, const RenderView& view, DrawList& out) {
     out.clear();
-    out.view = RenderView::fromCamera(camera, width, height);
+    out.view = view;
     Lighting& L = out.lighting;
     L = Lighting{};
     L.clearColor = camera.clearColor;

@@ -28,6 +28,10 @@ struct RenderView {
     float pixelsPerUnit = 1;
 
     static RenderView fromCamera(const Camera& camera, int width, int height);
+    // A view from a pose and the tangents of its side angles (left and down
+    // negative): a headset's eye.
+    static RenderView fromFrustum(Vector3 position, Quaternion rotation, float tanLeft, float tanRight, float tanDown,
+                                  float tanUp, float nearClip, float farClip, int width, int height);
     // Whether a box (in the model's space) can be seen at all.
     bool canSee(Vector3 boundsMin, Vector3 boundsMax, const Matrix4x4& model) const;
     // Pixel position (x right, y down from the top-left) and distance along
@@ -35,6 +39,7 @@ struct RenderView {
     Vector3 worldToScreen(Vector3 world) const;
 
 private:
+    void setProjection(const Matrix4x4& projection);
     float planes_[6][4] = {};
 };
 
@@ -132,5 +137,7 @@ public:
 // Fills `out` with what `camera` sees in `engine`: the environment and light,
 // and every active, enabled renderer.
 void collectScene(Engine& engine, const Camera& camera, int width, int height, DrawList& out);
+// The same, seen from `view` instead of the camera's own (both eyes at once).
+void collectScene(Engine& engine, const Camera& camera, const RenderView& view, DrawList& out);
 
 }  // namespace yr

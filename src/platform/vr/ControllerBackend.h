@@ -22,6 +22,10 @@ struct SampleContext {
     // The main camera, when there is one.
     const Camera* camera = nullptr;
     const Transform* cameraTransform = nullptr;
+    // The camera's own local pose in the rig, under any head movement: a
+    // tracked headset's poses are taken from here.
+    Vector3 cameraBasePosition = Vector3{};
+    Quaternion cameraBaseRotation = Quaternion::identity();
 };
 
 struct ControllerFrame {
@@ -29,6 +33,9 @@ struct ControllerFrame {
     // Head turn on top of the camera's own pose, when the backend moves the
     // head (looking around with the mouse).
     std::optional<Quaternion> head;
+    // Head movement on top of the camera's own position, in the camera's own
+    // axes, when the backend tracks the head (a headset).
+    std::optional<Vector3> headPosition;
 
     HandState& hand(Hand h) { return hands[int(h)]; }
 };

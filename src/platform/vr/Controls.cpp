@@ -12,11 +12,13 @@ std::optional<ControllerChoice> parseControllerChoice(std::string_view text, std
         c.kind = ControllerKind::Gamepad;
     } else if (text == "none") {
         c.kind = ControllerKind::None;
+    } else if (text == "vr") {
+        c.kind = ControllerKind::Vr;
     } else if (text.rfind("script:", 0) == 0 && text.size() > 7) {
         c.kind = ControllerKind::Script;
         c.scriptPath = std::string(text.substr(7));
     } else {
-        error = "--controller needs desktop, gamepad, none or script:FILE";
+        error = "--controller needs desktop, gamepad, none, vr or script:FILE";
         return std::nullopt;
     }
     return c;
@@ -32,6 +34,7 @@ std::unique_ptr<ControllerBackend> makeControllerBackend(const ControllerChoice&
             if (script) return std::make_unique<ScriptedController>(std::move(*script));
             Log::error("no input script was read; playing without a controller");
             return std::make_unique<DesktopController>(DesktopController::Mode::Head);
+        case ControllerKind::Vr:  // the headset's fallback: what the default would give
         case ControllerKind::Default: break;
     }
     if (headless) return std::make_unique<DesktopController>(DesktopController::Mode::Head);

@@ -1,8 +1,10 @@
 #pragma once
 // Choosing where the controls come from: the command line's
-// "--controller desktop|gamepad|none|script:FILE", and the default, which is
-// a gamepad when one is plugged in and the keyboard and mouse otherwise
-// (headless: no controller).
+// "--controller desktop|gamepad|none|vr|script:FILE", and the default, which
+// is a headset when an OpenXR runtime has one, else a gamepad when one is
+// plugged in, else the keyboard and mouse (headless: no controller). The
+// headset itself is connected by the platform set-up (it needs the GL
+// context); here a headset choice stands for its fallback.
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,14 +17,14 @@
 
 namespace yr {
 
-enum class ControllerKind { Default, Desktop, Gamepad, None, Script };
+enum class ControllerKind { Default, Desktop, Gamepad, None, Script, Vr };
 
 struct ControllerChoice {
     ControllerKind kind = ControllerKind::Default;
     std::string scriptPath;  // for Script
 };
 
-// "desktop", "gamepad", "none" or "script:FILE"; nullopt and `error` else.
+// "desktop", "gamepad", "none", "vr" or "script:FILE"; nullopt and `error` else.
 std::optional<ControllerChoice> parseControllerChoice(std::string_view text, std::string& error);
 
 // The backend for a choice. A script comes ready read (the caller reports

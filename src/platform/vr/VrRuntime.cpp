@@ -98,7 +98,10 @@ void VrRuntime::findSceneObjects(Engine& engine) {
     if (!cam || cam->isDestroyed() || !cam->isActiveAndEnabled() || !cam->isMain) {
         cam = Camera::main(engine);
         camera_ = cam;
-        if (cam) cameraBase_ = cam->transform().localRotation();
+        if (cam) {
+            cameraBase_ = cam->transform().localRotation();
+            cameraBasePosition_ = cam->transform().localPosition();
+        }
     }
 }
 
@@ -114,6 +117,8 @@ void VrRuntime::beginFrame(Engine& engine) {
     if (Camera* cam = camera_.get()) {
         ctx.camera = cam;
         ctx.cameraTransform = &cam->transform();
+        ctx.cameraBaseRotation = cameraBase_;
+        ctx.cameraBasePosition = cameraBasePosition_;
     }
 
     ControllerFrame frame;
@@ -187,8 +192,10 @@ void VrRuntime::writeAnchors() {
 }
 
 void VrRuntime::writeHead(const ControllerFrame& frame) {
-    if (!frame.head) return;
-    if (Camera* cam = camera_.get()) cam->transform().setLocalRotation(cameraBase_ * *frame.head);
+    Camera* cam = camera_.get();
+    if (!cam) return;
+    if (frame.head) cam->transform().setLocalRotation(cameraBase_ * *frame.head);
+    if (frame.headPosition) cam->transform().setLocalPosition(cameraBasePosition_ + cameraBase_ * *frame.headPosition);
 }
 
 void VrRuntime::feedInput(Input& input) {

@@ -124,6 +124,7 @@ private:
     Ref<GameObject> anchors_[2];
     Ref<Camera> camera_;
     Quaternion cameraBase_;  // the camera's own local rotation, under the head turn
+    Vector3 cameraBasePosition_;  // and its own local position, under the head movement
 
     int cpuLevel_ = 0;
     int gpuLevel_ = 0;

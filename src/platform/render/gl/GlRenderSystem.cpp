@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <cstdio>
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/core/Log.h"
@@ -46,6 +47,7 @@ GlRenderSystem* GlRenderSystem::install(Engine& engine, const GlRenderOptions& o
 bool GlRenderSystem::hasWindow() const { return context_->hasWindow(); }
 
 std::string GlRenderSystem::rendererName() const { return context_->rendererName(); }
+void GlRenderSystem::makeCurrent() { context_->makeCurrent(); }
 
 const FrameStats& GlRenderSystem::stats() const { return renderer_->stats(); }
 
@@ -129,7 +131,49 @@ void GlRenderSystem::writeScreenshot(Engine& engine, const std::string& path) {
     screenshotByKey_ = false;
 }
 
+bool GlRenderSystem::drawEyes(Engine& engine, const std::vector<EyeView>& eyes) {
+    Camera* camera = Camera::main(engine);
+    if (!camera || eyes.empty()) return false;
+    context_->makeCurrent();
+    // One view that holds every eye's: the widest angles each way, from a
+    // point far enough behind the eyes that each eye's frustum lies inside.
+    const EyeView& first = eyes.front();
+    float l = first.tanLeft, r = first.tanRight, d = first.tanDown, u = first.tanUp;
+    Vector3 middle;
+    for (const EyeView& e : eyes) {
+        l = std::min(l, e.tanLeft), r = std::max(r, e.tanRight), d = std::min(d, e.tanDown), u = std::max(u, e.tanUp);
+        middle += e.position;
+    }
+    middle = middle / float(eyes.size());
+    float spread = 0;
+    for (const EyeView& e : eyes) spread = std::max(spread, Vector3::distance(e.position, middle));
+    const float narrowest = std::max(1e-3f, std::min({-l, r, -d, u}));
+    const float back = spread / narrowest;
+    const Vector3 apex = middle - (first.rotation * Vector3::forward()) * back;
+    const RenderView both = RenderView::fromFrustum(apex, first.rotation, l, r, d, u, camera->nearClip,
+                                                    camera->farClip + back, first.width, first.height);
+    collectScene(engine, *camera, both, list_);
+
+    std::vector<EyeTarget> targets;
+    for (const EyeView& e : eyes) {
+        RenderView v = RenderView::fromFrustum(e.position, e.rotation, e.tanLeft, e.tanRight, e.tanDown, e.tanUp,
+                                               camera->nearClip, camera->farClip, e.width, e.height);
+        targets.push_back({v.viewProjection, e.position, e.texture, e.internalFormat, e.width, e.height});
+    }
+    static const std::vector<OverlayLine> noLines;
+    auto* overlay = engine.system<ScreenOverlay>();
+    const auto& lines = overlay ? overlay->lines() : noLines;
+    std::shared_ptr<Font> font = lines.empty() ? nullptr : defaultFont(engine);
+    renderer_->drawEyes(list_, targets, camera->samples(), lines, font.get(), engine.screen().width,
+                        engine.screen().height);
+    eyesDrawn_ = true;
+    return true;
+}
+
 void GlRenderSystem::render(Engine& engine) {
+    // After a headset frame the output already holds its mirror.
+    const bool mirror = eyesDrawn_;
+    eyesDrawn_ = false;
     if (!hasWindow() && !screenshotPath_) return;
     if (hasWindow() && context_->windowLost()) return;
     int w = 0, h = 0;
@@ -139,7 +183,7 @@ void GlRenderSystem::render(Engine& engine) {
         context_->drawableSize(w, h);
         if (w > 0 && h > 0) engine.screen().width = w, engine.screen().height = h;
     }
-    drawFrame(engine);
+    if (!mirror) drawFrame(engine);
     if (screenshotPath_) {
         writeScreenshot(engine, *screenshotPath_);
         screenshotPath_.reset();

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/core/Engine.h"
+#include "platform/math/Quaternion.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/Texture.h"
 #include "platform/render/gl/GlRenderer.h"
@@ -19,6 +20,16 @@ namespace yr {
 
 class GlContext;
 class Font;
+
+// One eye of a headset frame, in world space.
+struct EyeView {
+    Vector3 position;
+    Quaternion rotation;
+    float tanLeft = -1, tanRight = 1, tanDown = -1, tanUp = 1;  // the eye's field of view
+    unsigned texture = 0;         // GL texture of the image to draw into
+    unsigned internalFormat = 0;  // its GL format
+    int width = 0, height = 0;
+};
 
 struct GlRenderOptions {
     bool window = false;
@@ -47,6 +58,13 @@ public:
     const std::string& lastScreenshot() const { return lastScreenshot_; }
     const std::string& lastError() const { return lastError_; }
 
+    // A headset frame: the main camera's scene drawn into each eye's image,
+    // culled and sorted once for all of them, with the screen overlay on
+    // each. This frame's render then shows the first eye in the window (and
+    // a screenshot is of it).
+    // False when there is no main camera (nothing is drawn).
+    bool drawEyes(Engine& engine, const std::vector<EyeView>& eyes);
+
     // Draws the engine's current state now and returns the picture.
     Image renderNow(Engine& engine);
     // Draws the current state and waits for the GPU, without reading back.
@@ -57,6 +75,8 @@ public:
     bool hasWindow() const;
     // The driver's own name for what draws (GL_RENDERER).
     std::string rendererName() const;
+    // Makes the system's GL context current (others may share it).
+    void makeCurrent();
     // The next free screenshots/screenshot-NNNN.png in the data folder.
     static std::string nextScreenshotPath(const std::string& dataDir);
 
@@ -74,6 +94,7 @@ private:
     bool fullScreen_ = false;
     bool windowLostSeen_ = false;
     bool screenshotByKey_ = false;  // the pending screenshot was asked for with F12
+    bool eyesDrawn_ = false;  // this frame's output is a headset frame's mirror
 };
 
 }  // namespace yr

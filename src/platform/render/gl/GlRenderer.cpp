@@ -97,6 +97,7 @@ struct Target {
     int width = 0, height = 0, samples = 0;
     bool colorTexture = false;
     bool withDepth = false;
+    GLenum format = GL_RGBA8;  // of a multisampled colour buffer
 
     void release() {
         if (fbo) glDeleteFramebuffers(1, &fbo);
@@ -106,10 +107,12 @@ struct Target {
         *this = Target{};
     }
     // Makes sure the target has this shape; returns false when the driver refuses it.
-    bool ensure(int w, int h, int s, bool texture, bool depthBuffer) {
-        if (fbo && w == width && h == height && s == samples && texture == colorTexture && depthBuffer == withDepth)
+    bool ensure(int w, int h, int s, bool texture, bool depthBuffer, GLenum colorFormat = GL_RGBA8) {
+        if (fbo && w == width && h == height && s == samples && texture == colorTexture && depthBuffer == withDepth &&
+            colorFormat == format)
             return true;
         release();
+        format = colorFormat;
         width = w;
         height = h;
         samples = s;
@@ -129,7 +132,7 @@ struct Target {
         } else {
             glGenRenderbuffers(1, &color);
             glBindRenderbuffer(GL_RENDERBUFFER, color);
-            glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_RGBA8, w, h);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, format, w, h);
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
         }
         if (depthBuffer) {
@@ -183,6 +186,11 @@ struct GlRenderer::Impl {
     GLuint white = 0;
     int maxSamples = 0;
     Target msaa, scene, output;
+    // Headset eyes: the swapchain's image is attached to eyeFbo, drawn into
+    // directly with eyeDepth, or resolved into from eyeMsaa.
+    Target eyeMsaa;
+    GLuint eyeFbo = 0, eyeDepth = 0;
+    int eyeDepthWidth = 0, eyeDepthHeight = 0;
     bool sceneUsed = false;  // the last frame drew through `scene`
     uint64_t frame = 0;
     std::unordered_map<const Mesh*, GpuMesh> meshes;
@@ -205,6 +213,9 @@ struct GlRenderer::Impl {
         msaa.release();
         scene.release();
         output.release();
+        eyeMsaa.release();
+        if (eyeFbo) glDeleteFramebuffers(1, &eyeFbo);
+        if (eyeDepth) glDeleteRenderbuffers(1, &eyeDepth);
         GLuint vaos[] = {streamVao, overlayVao, emptyVao};
         glDeleteVertexArrays(3, vaos);
         GLuint bufs[] = {streamVbo, streamIbo, overlayVbo, overlayIbo, instanceVbo};
@@ -510,16 +521,16 @@ struct GlRenderer::Impl {
     }
     size_t skyAt = 0;
 
-    void surfaceUniforms(Program& p, const DrawList& list) {
+    void surfaceUniforms(Program& p, const DrawList& list, const Matrix4x4& viewProjection, Vector3 cameraPosition) {
         const Lighting& L = list.lighting;
         glUseProgram(p.id);
-        glUniformMatrix4fv(p["uViewProj"], 1, GL_FALSE, list.view.viewProjection.m);
+        glUniformMatrix4fv(p["uViewProj"], 1, GL_FALSE, viewProjection.m);
         glUniform1i(p["uTexture"], 0);
         setVec3(p["uLightDir"], L.lightDirection.normalized());
         setColor3(p["uLightColor"], L.lightColor, L.lightIntensity);
         setColor3(p["uAmbientSky"], L.ambientSky);
         setColor3(p["uAmbientGround"], L.ambientGround);
-        setVec3(p["uCameraPos"], list.view.position);
+        setVec3(p["uCameraPos"], cameraPosition);
         glUniform3f(p["uFog"], L.fogStart, L.fogEnd, L.fog ? 1.0f : 0.0f);
         setColor3(p["uFogColor"], L.fogColor);
     }
@@ -559,6 +570,12 @@ struct GlRenderer::Impl {
     }
 
     void drawScene(const DrawList& list, FrameStats& stats) {
+        prepare(list);
+        drawPrepared(list, list.view.viewProjection, list.view.position, stats);
+    }
+
+    // Plans the frame and uploads its buffers: once, however many views draw it.
+    void prepare(const DrawList& list) {
         plan(list);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(float)), instances.data(), GL_STREAM_DRAW);
@@ -569,9 +586,12 @@ struct GlRenderer::Impl {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, streamIbo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(drawIndices.size() * sizeof(uint32_t)), drawIndices.data(),
                      GL_STREAM_DRAW);
+    }
 
-        surfaceUniforms(mesh, list);
-        surfaceUniforms(stream, list);
+    // Draws the prepared frame from one view.
+    void drawPrepared(const DrawList& list, const Matrix4x4& viewProjection, Vector3 cameraPosition, FrameStats& stats) {
+        surfaceUniforms(mesh, list, viewProjection, cameraPosition);
+        surfaceUniforms(stream, list, viewProjection, cameraPosition);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);
         glDepthMask(GL_TRUE);
@@ -583,8 +603,8 @@ struct GlRenderer::Impl {
         if (list.lighting.sky) {
             const Lighting& L = list.lighting;
             glUseProgram(sky.id);
-            glUniformMatrix4fv(sky["uInvViewProj"], 1, GL_FALSE, list.view.viewProjection.inverse().m);
-            setVec3(sky["uCameraPos"], list.view.position);
+            glUniformMatrix4fv(sky["uInvViewProj"], 1, GL_FALSE, viewProjection.inverse().m);
+            setVec3(sky["uCameraPos"], cameraPosition);
             setColor3(sky["uSkyTop"], L.skyTop);
             setColor3(sky["uSkyHorizon"], L.skyHorizon);
             setVec3(sky["uLightDir"], L.lightDirection.normalized());
@@ -787,6 +807,89 @@ void GlRenderer::drawEmpty(const FrameSettings& s, Color color, const std::vecto
     stats_.sceneWidth = ow;
     stats_.sceneHeight = oh;
     I.drawOverlay(overlay, overlayFont, ow, oh, stats_);
+    I.evict();
+}
+
+void GlRenderer::drawEyes(const DrawList& list, const std::vector<EyeTarget>& eyes, int samples,
+                          const std::vector<OverlayLine>& overlay, const Font* overlayFont, int screenWidth,
+                          int screenHeight) {
+    Impl& I = *impl_;
+    ++I.frame;
+    stats_ = FrameStats{};
+    samples = samples >= 2 ? std::min(samples, I.maxSamples) : 0;
+    if (samples < 2) samples = 0;
+    I.sceneUsed = false;
+    if (!I.eyeFbo) glGenFramebuffers(1, &I.eyeFbo);
+    I.prepare(list);
+    Color clear = list.lighting.sky ? list.lighting.skyHorizon : list.lighting.clearColor;
+    for (const EyeTarget& eye : eyes) {
+        if (!eye.texture || eye.width <= 0 || eye.height <= 0) continue;
+        glBindFramebuffer(GL_FRAMEBUFFER, I.eyeFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, eye.texture, 0);
+        bool multisampled = samples > 0 && I.eyeMsaa.ensure(eye.width, eye.height, samples, false, true,
+                                                            eye.internalFormat ? eye.internalFormat : GL_RGBA8);
+        if (!multisampled) {
+            if (!I.eyeDepth) glGenRenderbuffers(1, &I.eyeDepth);
+            if (I.eyeDepthWidth != eye.width || I.eyeDepthHeight != eye.height) {
+                glBindRenderbuffer(GL_RENDERBUFFER, I.eyeDepth);
+                glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, eye.width, eye.height);
+                I.eyeDepthWidth = eye.width;
+                I.eyeDepthHeight = eye.height;
+            }
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, I.eyeDepth);
+        } else {
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
+            glBindFramebuffer(GL_FRAMEBUFFER, I.eyeMsaa.fbo);
+        }
+        glViewport(0, 0, eye.width, eye.height);
+        glClearColor(clear.r, clear.g, clear.b, 1.0f);
+        glDepthMask(GL_TRUE);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        I.drawPrepared(list, eye.viewProjection, eye.position, stats_);
+        if (multisampled) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, I.eyeMsaa.fbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, I.eyeFbo);
+            glBlitFramebuffer(0, 0, eye.width, eye.height, 0, 0, eye.width, eye.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            glBindFramebuffer(GL_FRAMEBUFFER, I.eyeFbo);
+        }
+        if (!overlay.empty() && screenWidth > 0 && screenHeight > 0) {
+            // A box of the screen's shape, 60% of the view across: readable
+            // without turning the head.
+            int bw = int(float(eye.width) * 0.6f);
+            int bh = int(float(bw) * float(screenHeight) / float(screenWidth));
+            if (bh > int(float(eye.height) * 0.6f)) {
+                bh = int(float(eye.height) * 0.6f);
+                bw = int(float(bh) * float(screenWidth) / float(screenHeight));
+            }
+            glViewport((eye.width - bw) / 2, (eye.height - bh) / 2, std::max(1, bw), std::max(1, bh));
+            I.drawOverlay(overlay, overlayFont, screenWidth, screenHeight, stats_);
+        }
+        stats_.sceneWidth = eye.width;
+        stats_.sceneHeight = eye.height;
+    }
+    stats_.samples = samples;
+
+    // The mirror: the first eye, letterboxed into the output.
+    const int ow = std::max(1, screenWidth), oh = std::max(1, screenHeight);
+    I.output.ensure(ow, oh, 0, true, true);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, I.output.fbo);
+    glViewport(0, 0, ow, oh);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    const EyeTarget* shown = eyes.empty() ? nullptr : &eyes.front();
+    if (shown && shown->texture && shown->width > 0 && shown->height > 0) {
+        float k = std::min(float(ow) / float(shown->width), float(oh) / float(shown->height));
+        int w = int(float(shown->width) * k), h = int(float(shown->height) * k);
+        int x = (ow - w) / 2, y = (oh - h) / 2;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, I.eyeFbo);
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, shown->texture, 0);
+        glBlitFramebuffer(0, 0, shown->width, shown->height, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        ++stats_.drawCalls;
+    }
+    // The swapchain's images must not stay attached once they go back.
+    glBindFramebuffer(GL_FRAMEBUFFER, I.eyeFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     I.evict();
 }
 

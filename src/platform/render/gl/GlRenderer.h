@@ -27,6 +27,15 @@ struct FrameSettings {
     const Material* imageEffect = nullptr;
 };
 
+// One eye of a headset frame: where it looks from and the image it goes to.
+struct EyeTarget {
+    Matrix4x4 viewProjection;
+    Vector3 position;
+    unsigned texture = 0;         // the GL texture of the eye's image
+    unsigned internalFormat = 0;  // its GL format (GL_SRGB8_ALPHA8, GL_RGBA8)
+    int width = 0, height = 0;
+};
+
 struct FrameStats {
     int drawCalls = 0;
     size_t triangles = 0;
@@ -49,6 +58,15 @@ public:
                    const Font* overlayFont);
     // Copies the output to the window's framebuffer of the given size.
     void present(int windowWidth, int windowHeight);
+
+    // Draws one frame of `list` into every eye: planned, sorted and uploaded
+    // once, then only the draw calls again for each eye. The overlay lines
+    // (laid out for a screen of screenWidth x screenHeight) go on each eye in
+    // a box of the screen's shape in the middle of the view. The output
+    // image (screen-sized) then holds the first eye, letterboxed: the
+    // window's mirror, taken before the images go back to the headset.
+    void drawEyes(const DrawList& list, const std::vector<EyeTarget>& eyes, int samples,
+                  const std::vector<OverlayLine>& overlay, const Font* overlayFont, int screenWidth, int screenHeight);
 
     // Waits until the GPU has finished the frame.
     void finish();

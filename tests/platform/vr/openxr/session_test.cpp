@@ -1,0 +1,385 @@
+// The game in the test headset: the session's life, the frames it submits,
+// and what the headset's poses do to the scene.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "support/XrFixture.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderAssets.h"
+
+using namespace yr;
+using yr::test::XrGame;
+
+namespace {
+
+// The camera rig as the levels have it, turned and off the origin, with a
+// box straight ahead of the head to be seen.
+struct RigScene {
+    GameObject* rig;
+    GameObject* head;
+    GameObject* right;
+    GameObject* left;
+    Camera* camera;
+
+    explicit RigScene(Engine& engine) {
+        rig = &engine.createObject(kCameraRigName);
+        head = &engine.createObject("Head", &rig->transform());
+        camera = &head->addComponent<Camera>();
+        camera->isMain = true;
+        right = &engine.createObject(kRightHandAnchorName, &rig->transform());
+        left = &engine.createObject(kLeftHandAnchorName, &rig->transform());
+        rig->transform().setPosition({3, 1, -2});
+        rig->transform().setEulerAngles({0, 30, 0});
+        head->transform().setLocalEulerAngles({-10, 0, 0});
+        GameObject& box = engine.createObject("Box");
+        box.transform().setPosition(rig->transform().transformPoint({0, 0, 4}));
+        box.transform().setLocalScale({1, 1, 1});
+        auto& r = box.addComponent<MeshRenderer>();
+        r.mesh = engine.assets().get<Mesh>("cube");
+    }
+};
+
+}  // namespace
+
+TEST(OpenXrSession, StartsOnTheGamesContextAndEndsCleanly) {
+    {
+        XrGame game;
+        ASSERT_TRUE(game.installed);
+        ASSERT_TRUE(game.inHeadset()) << "not connected";
+        RigScene scene(game.engine);
+        EXPECT_TRUE(xrtest::sessionExists());
+        game.step(5);
+        EXPECT_TRUE(xrtest::sessionRunning());
+        ASSERT_EQ(xrtest::frames().size(), 5u);
+        for (const xrtest::SubmittedFrame& f : xrtest::frames()) {
+            EXPECT_EQ(f.layers, 1);
+            EXPECT_EQ(f.views.size(), 2u);
+            EXPECT_TRUE(f.layerSpaceIsLocal);
+        }
+        EXPECT_EQ(xrtest::liveSwapchains(), 2);
+        EXPECT_EQ(xrtest::misuse(), std::vector<std::string>{});
+        EXPECT_EQ(game.env.findings(), "");
+    }
+    // The engine took the session, its images and the instance with it.
+    EXPECT_FALSE(xrtest::sessionExists());
+    EXPECT_EQ(xrtest::liveSwapchains(), 0);
+}
+
+TEST(OpenXrSession, BothEyesGoBackEveryFrameWithThePosesAndFieldsOfViewTheRuntimeGave) {
+    xrtest::Config config;
+    config.fov[0] = {-0.9f, 0.7f, 0.8f, -0.75f};
+    config.fov[1] = {-0.7f, 0.9f, 0.8f, -0.75f};
+    config.ipd = 0.07f;
+    XrGame game(config);
+    ASSERT_TRUE(game.inHeadset());
+    RigScene scene(game.engine);
+    // Each frame the head is somewhere else; the views must follow it.
+    const xrtest::Pose heads[] = {test::xrPose(0, 0, 0), test::xrPose(0.1f, 0.05f, -0.2f, 30, 0),
+                                  test::xrPose(-0.2f, 0.1f, 0.1f, -45, 20)};
+    for (const xrtest::Pose& h : heads) {
+        xrtest::setHead(h);
+        game.step();
+    }
+    ASSERT_EQ(xrtest::frames().size(), 3u);
+    for (size_t f = 0; f < 3; ++f) {
+        SCOPED_TRACE(f);
+        const auto& views = xrtest::frames()[f].views;
+        ASSERT_EQ(views.size(), 2u);
+        const auto& q = heads[f].orientation;
+        for (int e = 0; e < 2; ++e) {
+            // The eye sits half the eye distance to the side of the head, along the head's own x.
+            const float side = (e == 0 ? -0.5f : 0.5f) * config.ipd;
+            const float rx = 1 - 2 * (q[1] * q[1] + q[2] * q[2]), ry = 2 * (q[0] * q[1] + q[3] * q[2]),
+                        rz = 2 * (q[0] * q[2] - q[3] * q[1]);
+            EXPECT_NEAR(views[e].pose.position[0], heads[f].position[0] + side * rx, 1e-5f);
+            EXPECT_NEAR(views[e].pose.position[1], heads[f].position[1] + side * ry, 1e-5f);
+            EXPECT_NEAR(views[e].pose.position[2], heads[f].position[2] + side * rz, 1e-5f);
+            for (int i = 0; i < 4; ++i) EXPECT_NEAR(views[e].pose.orientation[i], q[i], 1e-5f);
+            EXPECT_EQ(views[e].fov.left, config.fov[e].left);
+            EXPECT_EQ(views[e].fov.right, config.fov[e].right);
+            EXPECT_EQ(views[e].fov.up, config.fov[e].up);
+            EXPECT_EQ(views[e].fov.down, config.fov[e].down);
+            EXPECT_EQ(views[e].width, config.width);
+            EXPECT_EQ(views[e].height, config.height);
+        }
+    }
+    EXPECT_EQ(xrtest::misuse(), std::vector<std::string>{});
+    EXPECT_EQ(game.env.findings(), "");
+}
+
+TEST(OpenXrSession, EachEyeSeesTheSceneFromItsOwnPlace) {
+    xrtest::Config config;
+    config.ipd = 0.5f;  // wide apart, so the box shifts by many pixels
+    XrGame game(config);
+    ASSERT_TRUE(game.inHeadset());
+    RigScene scene(game.engine);
+    scene.head->transform().setLocalEulerAngles({0, 0, 0});
+    xrtest::keepPictures(true);
+    game.step();
+    ASSERT_EQ(xrtest::frames().size(), 1u);
+    const auto& views = xrtest::frames()[0].views;
+    ASSERT_EQ(views.size(), 2u);
+    // The box's columns in each picture: the left eye sees it further right.
+    auto boxCentre = [](const xrtest::SubmittedView& v) {
+        double sum = 0;
+        int n = 0;
+        const uint8_t* clear = &v.rgba[0];  // a corner shows the background
+        for (int y = 0; y < v.height; ++y)
+            for (int x = 0; x < v.width; ++x) {
+                const uint8_t* p = &v.rgba[(size_t(y) * size_t(v.width) + size_t(x)) * 4];
+                if (std::abs(p[0] - clear[0]) + std::abs(p[1] - clear[1]) + std::abs(p[2] - clear[2]) > 30) {
+                    sum += x;
+                    ++n;
+                }
+            }
+        return n > 0 ? sum / n : -1.0;
+    };
+    const double left = boxCentre(views[0]), right = boxCentre(views[1]);
+    ASSERT_GE(left, 0) << "the left eye shows no box";
+    ASSERT_GE(right, 0) << "the right eye shows no box";
+    EXPECT_GT(left - right, 3.0) << "left " << left << ", right " << right;
+}
+
+TEST(OpenXrSession, EyeImagesFollowTheRecommendedSizeTimesTheRenderScale) {
+    struct Case {
+        float scale;
+        int width, height;
+    } cases[] = {{1.0f, 96, 104}, {0.5f, 48, 52}, {1.5f, 144, 156}};
+    XrGame game;
+    ASSERT_TRUE(game.inHeadset());
+    RigScene scene(game.engine);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scale);
+        game.vr().setRenderScale(c.scale);
+        game.step();
+        const auto& v = xrtest::frames().back().views;
+        ASSERT_EQ(v.size(), 2u);
+        for (const auto& eye : v) {
+            EXPECT_EQ(eye.swapchainWidth, c.width);
+            EXPECT_EQ(eye.swapchainHeight, c.height);
+            EXPECT_EQ(eye.width, c.width);
+        }
+    }
+    EXPECT_EQ(xrtest::liveSwapchains(), 2) << "old images were not let go";
+}
+
+TEST(OpenXrSession, TheHeadMovesTheCameraAndTheAimPosesMoveTheAnchors) {
+    XrGame game;
+    ASSERT_TRUE(game.inHeadset());
+    RigScene scene(game.engine);
+    const Vector3 base = scene.head->transform().localPosition();
+    const Quaternion baseRot = scene.head->transform().localRotation();
+    // OpenXR: x right, y up, -z ahead; the game: +z ahead.
+    xrtest::setHead(test::xrPose(0.1f, 0.2f, -0.3f, 90, 0));
+    xrtest::Pose rolled{{0, 0, std::sin(0.5f * 30 * kDeg2Rad), std::cos(0.5f * 30 * kDeg2Rad)}, {0.3f, -0.2f, -0.5f}};
+    xrtest::setHand(1, rolled);
+    xrtest::setHand(0, test::xrPose(-0.3f, -0.2f, -0.4f, 0, 45));
+    game.step();
+
+    Transform& cam = scene.head->transform();
+    EXPECT_LT(Vector3::distance(cam.localPosition(), base + baseRot * Vector3{0.1f, 0.2f, 0.3f}), 1e-4f);
+    // Yaw 90 to the left in OpenXR looks along the game's -x.
+    Vector3 ahead = Quaternion::inverse(baseRot) * (cam.localRotation() * Vector3::forward());
+    EXPECT_LT(Vector3::distance(ahead, {-1, 0, 0}), 1e-4f);
+
+    Transform& right = scene.right->transform();
+    EXPECT_LT(Vector3::distance(right.localPosition(), base + baseRot * Vector3{0.3f, -0.2f, 0.5f}), 1e-4f);
+    // A roll to the left in OpenXR (about +z, towards the viewer) reads as a
+    // positive local z angle, as gameplay reads the roll.
+    Quaternion handInTracking = Quaternion::inverse(baseRot) * right.localRotation();
+    float z = handInTracking.eulerAngles().z;
+    EXPECT_NEAR(z > 180 ? z - 360 : z, 30.0f, 1e-2f);
+    // Pitched up 45 degrees: the left hand points up and ahead.
+    Vector3 leftAhead = Quaternion::inverse(baseRot) * (scene.left->transform().localRotation() * Vector3::forward());
+    EXPECT_LT(Vector3::distance(leftAhead, Vector3{0, 1, 1}.normalized()), 1e-4f);
+    EXPECT_TRUE(game.vr().connected(Hand::Right));
+    EXPECT_TRUE(game.vr().connected(Hand::Left));
+}
+
+TEST(OpenXrSession, EveryProfileInTheBindingsGivesTheGamesControls) {
+    struct Case {
+        const char* profile;
+        int hand;
+        const char* primary;
+        const char* back;
+        const char* trigger;
+        float pulled;  // what the trigger reads pulled
+    } cases[] = {
+        {"/interaction_profiles/khr/simple_controller", 1, "/input/select/click", "/input/menu/click", "/input/select/click", 1.0f},
+        {"/interaction_profiles/oculus/touch_controller", 1, "/input/a/click", "/input/b/click", "/input/trigger/value", 0.8f},
+        {"/interaction_profiles/oculus/touch_controller", 0, "/input/x/click", "/input/menu/click", "/input/trigger/value", 0.8f},
+        {"/interaction_profiles/valve/index_controller", 1, "/input/a/click", "/input/b/click", "/input/trigger/value", 0.8f},
+        {"/interaction_profiles/htc/vive_controller", 0, "/input/trackpad/click", "/input/menu/click", "/input/trigger/value", 0.8f},
+        {"/interaction_profiles/oculus/go_controller", 1, "/input/trackpad/click", "/input/back/click", "/input/trigger/click", 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.profile) + (c.hand ? " right" : " left"));
+        xrtest::Config config;
+        config.profile = c.profile;
+        XrGame game(config);
+        ASSERT_TRUE(game.inHeadset());
+        RigScene scene(game.engine);
+        game.step();
+        EXPECT_EQ(xrtest::boundProfile(), c.profile);
+        const Hand hand = c.hand ? Hand::Right : Hand::Left;
+        EXPECT_FALSE(game.vr().hand(hand).primary.held);
+        EXPECT_FALSE(game.vr().hand(hand).back.held);
+        EXPECT_EQ(game.vr().hand(hand).trigger, 0.0f);
+
+        xrtest::setInput(c.hand, c.primary, 1);
+        game.step();
+        EXPECT_TRUE(game.vr().hand(hand).primary.pressed);
+        xrtest::setInput(c.hand, c.primary, 0);
+        xrtest::setInput(c.hand, c.back, 1);
+        game.step();
+        EXPECT_TRUE(game.vr().hand(hand).primary.released);
+        EXPECT_TRUE(game.vr().hand(hand).back.held);
+        xrtest::setInput(c.hand, c.back, 0);
+        xrtest::setInput(c.hand, c.trigger, c.pulled);
+        game.step();
+        EXPECT_NEAR(game.vr().hand(hand).trigger, c.pulled, 1e-6f);
+        EXPECT_TRUE(game.vr().hand(hand).triggerButton.held);
+        EXPECT_EQ(game.env.findings(), "");
+    }
+}
+
+TEST(OpenXrSession, TheThumbstickIsTheTouchpadAndTheHandsVelocityGivesTheAcceleration) {
+    XrGame game;
+    ASSERT_TRUE(game.inHeadset());
+    RigScene scene(game.engine);
+    // The right hand turned a quarter to the left: its own x is OpenXR's -z.
+    xrtest::setHand(1, test::xrPose(0.2f, -0.3f, -0.4f, 90, 0));
+    xrtest::setHandVelocity(1, {0, 0, 0});
+    game.step();
+    xrtest::setInput(1, "/input/thumbstick/touch", 1);
+    xrtest::setInput2(1, "/input/thumbstick", 0.5f, -0.25f);
+    // 1 m/s along OpenXR's -z within one frame (1/72 s): 72 m/s² along the
+    // controller's own x (right).
+    xrtest::setHandVelocity(1, {0, 0, -1});
+    game.step();
+    const HandState& h = game.vr().hand(Hand::Right);
+    EXPECT_TRUE(h.touch.held);
+    EXPECT_NEAR(h.touchPosition.x, 0.5f, 1e-6f);
+    EXPECT_NEAR(h.touchPosition.y, -0.25f, 1e-6f);
+    EXPECT_NEAR(h.linearAcceleration.x, 72.0f, 0.01f);
+    EXPECT_NEAR(h.linearAcceleration.y, 0.0f, 0.01f);
+    EXPECT_NEAR(h.linearAcceleration.z, 0.0f, 0.01f);
+    game.step();  // the same velocity: no acceleration
+    EXPECT_NEAR(game.vr().hand(Hand::Right).linearAcceleration.magnitude(), 0.0f, 1e-3f);
+}
+
+TEST(OpenXrSession, PerformanceLevelsGoToTheRuntime) {
+    // The extension's levels: power saving 0, sustained low 25, high 50, boost 75.
+    const int expected[] = {0, 25, 50, 75};
+    XrGame game;
+    ASSERT_TRUE(game.inHeadset());
+    RigScene scene(game.engine);
+    for (int level = 0; level <= 3; ++level) {
+        game.vr().setCpuLevel(level);
+        game.vr().setGpuLevel(3 - level);
+        game.step();
+        EXPECT_EQ(xrtest::performanceLevel(xrtest::Domain::Cpu), expected[level]);
+        EXPECT_EQ(xrtest::performanceLevel(xrtest::Domain::Gpu), expected[3 - level]);
+    }
+}
+
+TEST(OpenXrSession, LosingTheFocusPausesLikeTheBackButtonUnlessAlreadyStill) {
+    for (bool alreadyPaused : {false, true}) {
+        SCOPED_TRACE(alreadyPaused ? "paused already" : "running");
+        XrGame game;
+        ASSERT_TRUE(game.inHeadset());
+        RigScene scene(game.engine);
+        game.step();
+        xrtest::setInput(1, "/input/trigger/value", 1);
+        game.step();
+        ASSERT_TRUE(game.vr().hand(Hand::Right).triggerButton.held);
+        if (alreadyPaused) game.engine.time().setTimeScale(0);
+
+        xrtest::setFocused(false);
+        game.step();
+        Input& input = Input::of(game.engine);
+        EXPECT_EQ(input.keyReleased(Key::Escape), !alreadyPaused);
+        EXPECT_EQ(game.vr().hand(Hand::Right).back.released, !alreadyPaused);
+        EXPECT_FALSE(game.vr().hand(Hand::Right).triggerButton.held) << "the controls must let go";
+        EXPECT_TRUE(game.vr().connected(Hand::Right)) << "the pointer must not jump to the gaze";
+        game.step();
+        EXPECT_FALSE(input.keyReleased(Key::Escape)) << "one pause, not one a frame";
+        EXPECT_EQ(xrtest::frames().back().views.size(), 2u) << "a visible session still shows frames";
+
+        xrtest::setFocused(true);
+        game.step();
+        EXPECT_TRUE(game.vr().hand(Hand::Right).triggerButton.held);
+        EXPECT_FALSE(input.keyReleased(Key::Escape));
+    }
+}
+
+TEST(OpenXrSession, TheRuntimeStoppingTheSessionEndsTheRun) {
+    XrGame game;
+    ASSERT_TRUE(game.inHeadset());
+    RigScene scene(game.engine);
+    game.step(3);
+    xrtest::requestStop();
+    game.step();
+    EXPECT_TRUE(game.engine.quitRequested());
+    EXPECT_FALSE(xrtest::sessionRunning()) << "the session was not ended";
+    EXPECT_EQ(xrtest::misuse(), std::vector<std::string>{});
+    EXPECT_EQ(game.env.findings(), "");
+}
+
+TEST(OpenXrSession, ARuntimeThatGoesAwayLeavesTheDesktopControlsWithOneLine) {
+    for (bool wholeRuntime : {false, true}) {
+        SCOPED_TRACE(wholeRuntime ? "instance lost" : "session lost");
+        XrGame game;
+        ASSERT_TRUE(game.inHeadset());
+        RigScene scene(game.engine);
+        game.step(3);
+        Log::clear();
+        if (wholeRuntime) xrtest::loseInstance();
+        else xrtest::loseSession();
+        game.step();
+        EXPECT_FALSE(game.inHeadset());
+        EXPECT_FALSE(game.engine.quitRequested());
+        int lines = 0;
+        for (const std::string& l : Log::lines()) lines += l.find("headset") != std::string::npos;
+        EXPECT_EQ(lines, 1);
+        EXPECT_EQ(game.headset()->describe().find("headset"), std::string::npos) << game.headset()->describe();
+        const size_t frames = xrtest::frames().size();
+        game.step(5);  // the game goes on, without the headset
+        EXPECT_EQ(xrtest::frames().size(), frames);
+    }
+}
+
+TEST(OpenXrSession, NoRuntimeOrNoHeadsetSaysSoOnceAndPlaysOnTheDesktop) {
+    struct Case {
+        const char* name;
+        const char* manifest;  // nullptr: the test runtime
+        bool headset;
+        const char* says;
+    } cases[] = {{"no runtime", "/nonexistent/active_runtime.json", true, "no OpenXR runtime"},
+                 {"no headset", nullptr, false, "no headset"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Log::clear();
+        xrtest::Config config;
+        config.headset = c.headset;
+        test::XrEnvironment env;
+        if (c.manifest) setenv("XR_RUNTIME_JSON", c.manifest, 1);
+        xrtest::reset(config);
+        Engine engine;
+        app::PlatformOptions options;
+        options.headless = true;
+        options.controller.kind = ControllerKind::Vr;
+        ASSERT_TRUE(app::installPlatform(engine, options));
+        std::vector<std::string> said;
+        for (const std::string& l : Log::lines())
+            if (l.find("headset") != std::string::npos) said.push_back(l);
+        ASSERT_EQ(said.size(), 1u);
+        EXPECT_NE(said[0].find(c.says), std::string::npos) << said[0];
+        EXPECT_NE(said[0].find("desktop controls"), std::string::npos) << said[0];
+        EXPECT_EQ(VrRuntime::of(engine).backendAs<OpenXrController>(), nullptr);
+        engine.step(1.0f / 72);
+        EXPECT_FALSE(xrtest::sessionExists());
+    }
+}
