@@ -43,7 +43,7 @@ TEST(CommandLine, ParsesOptionsAndRejectsBadOnes) {
         {{"--bogus"}, "unknown option '--bogus'"},
         {{"--headless=yes"}, "takes no value"},
         {{"--frames", "1", "--seconds", "1"}, "either"},
-        {{"--controller", "joystick"}, "--controller needs desktop, gamepad, none or script:FILE (got 'joystick')"},
+        {{"--controller", "joystick"}, "--controller needs desktop, gamepad, none, vr or script:FILE (got 'joystick')"},
         {{"--controller", "script:"}, "--controller needs"},
         {{"--controller"}, "--controller needs a value"},
         {{"--screenshot", ""}, "--screenshot needs"},
@@ -100,6 +100,7 @@ TEST(CommandLine, ChoosesTheController) {
         {{"--controller", "desktop"}, ControllerKind::Desktop, ""},
         {{"--controller=gamepad"}, ControllerKind::Gamepad, ""},
         {{"--controller", "none"}, ControllerKind::None, ""},
+        {{"--controller", "vr"}, ControllerKind::Vr, ""},
         {{"--controller", "script:demo/moves.json"}, ControllerKind::Script, "demo/moves.json"},
     };
     for (auto& c : cases) {
