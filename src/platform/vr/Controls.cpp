@@ -72,6 +72,7 @@ std::vector<std::string> AutoController::helpLines() const {
     if (usePad_) return gamepad_.helpLines();
     auto lines = desktop_.helpLines();
     lines.push_back("A gamepad plugged in takes over when the next level loads");
+    lines.push_back("A VR headset: start its OpenXR runtime, then run yarnrace --controller vr");
     return lines;
 }
 
