@@ -60,11 +60,18 @@ struct RacingFootHills {
     }
     bool racing() const { return autopilot->raceStarted(); }
     int coins() { return int(engine.findObjectsWithTag("Coin").size()); }
-    // Coins collected so far; counts without allocating.
+    // Coins collected so far, and those still standing; counted without
+    // allocating.
     int takenCoins() const {
         int n = 0;
         for (const auto& o : engine.objects())
             if (auto* c = o->getComponent<CoinIntelligence>(); c && c->destroyForRealz) ++n;
+        return n;
+    }
+    int standingCoins() const {
+        int n = 0;
+        for (const auto& o : engine.objects())
+            if (o->getComponent<CoinIntelligence>() && o->activeInHierarchy()) ++n;
         return n;
     }
 
@@ -130,15 +137,16 @@ void BM_FootHillsRacingFrame(benchmark::State& state) {
     state.counters["coins_first"] = double(coinsAtStart);
     state.counters["coins_last"] = double(level.coins());
     // Then, untimed, the heap allocations of frames in which nothing was
-    // created, destroyed or collected.
+    // created, destroyed, collected or put away.
     long steadyFrames = 0, steadyAllocations = 0;
     for (int i = 0; i < kFrames / 2; ++i) {
         const size_t objects = level.engine.objectCount();
-        const int coins = level.takenCoins();
+        const int taken = level.takenCoins(), standing = level.standingCoins();
         const bench::AllocationWatch watch;
         level.engine.step(kDt);
         const long made = long(watch.count());
-        if (level.engine.objectCount() == objects && level.takenCoins() == coins) {
+        if (level.engine.objectCount() == objects && level.takenCoins() == taken &&
+            level.standingCoins() == standing) {
             ++steadyFrames;
             steadyAllocations += made;
         }

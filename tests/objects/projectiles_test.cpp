@@ -154,6 +154,25 @@ TEST(Burger, AHomingBurgerFliesWithoutGravityTurnsToItsTargetAndArmsOnlyWhenNear
     EXPECT_TRUE(armedNear);
 }
 
+TEST(Burger, AHomingBurgerThatBrushesTheGroundFallsFromThenOnButKeepsSteeringAndPushing) {
+    ObjectsLevel level;
+    GameObject& target = level.engine.createObject("CompetitorTank");
+    target.transform().setPosition({100, 1000, 0});
+    burgerScript& burger = level.burger({0, 1000, 0}, Vector3::right());
+    burger.homingTarget = target.ref();
+    auto* body = burger.getComponent<Rigidbody>();
+    level.step(10);
+    burger.onCollisionBegin(touching(*level.ground));
+    EXPECT_TRUE(body->useGravity);
+    EXPECT_FALSE(burger.explode) << "not armed, so no explosion";
+    const Vector3 before = body->velocity();
+    level.step(5);
+    EXPECT_LT(body->velocity().y, before.y - 0.5f) << "falling";
+    EXPECT_GT(body->velocity().x, before.x + 5) << "still pushed at 2 units a second more every frame";
+    const Vector3 toTarget = (target.transform().position() - burger.transform().position()).normalized();
+    EXPECT_GT(Vector3::dot(burger.transform().forward(), toTarget), 0.999f);
+}
+
 TEST(Missile, CoastsHalfASecondThenThrustsArmsAtThreeQuartersAndSwitchesOffAfterAnArmedContact) {
     ObjectsLevel level;
     GameObject& m = level.engine.createObject("Missile");

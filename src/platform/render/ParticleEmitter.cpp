@@ -23,6 +23,9 @@ float ParticleEmitter::nextRandom() {
 }
 
 void ParticleEmitter::emit(int count) {
+    // Room for the most it may hold, taken once at its first emission, so a
+    // burning effect does not grow its list frame after frame.
+    if (count > 0 && particles_.capacity() == 0) particles_.reserve(size_t(std::max(0, maxParticles)));
     const Vector3 origin = transform().position();
     const Quaternion rot = transform().rotation();
     const float cone = std::clamp(spread, 0.0f, 180.0f) * kDeg2Rad;
