@@ -270,8 +270,9 @@ std::vector<uint8_t> encodeControls(const Controls& c) {
         putQuat(o, h.orientation);
         putVec(o, h.position);
     }
-    o.u8(c.controller.head ? 1 : 0);
+    o.u8(uint8_t((c.controller.head ? 1 : 0) | (c.controller.headPosition ? 2 : 0)));
     putQuat(o, c.controller.head.value_or(Quaternion{}));
+    putVec(o, c.controller.headPosition.value_or(Vector3{}));
     for (int k = 0; k < kKeyCount; ++k) o.u8(uint8_t(edgeBits(c.keys[0][k]) | edgeBits(c.keys[1][k]) << 3));
     for (int b = 0; b < Input::kPointerButtons; ++b)
         o.u8(uint8_t(edgeBits(c.pointers[0][b]) | edgeBits(c.pointers[1][b]) << 3));
@@ -292,9 +293,11 @@ Controls decodeControls(const uint8_t* bytes) {
         h.orientation = getQuat(in);
         h.position = getVec(in);
     }
-    const bool head = in.u8() != 0;
+    const uint8_t head = in.u8();
     const Quaternion q = getQuat(in);
-    if (head) c.controller.head = q;
+    const Vector3 p = getVec(in);
+    if (head & 1) c.controller.head = q;
+    if (head & 2) c.controller.headPosition = p;
     for (int k = 0; k < kKeyCount; ++k) {
         const uint8_t bits = in.u8();
         c.keys[0][k] = edgesOf(bits & 7), c.keys[1][k] = edgesOf(bits >> 3);

@@ -23,7 +23,7 @@
 namespace yr::replay {
 
 inline constexpr char kMagic[8] = {'Y', 'R', 'R', 'E', 'P', 'L', 'A', 'Y'};
-inline constexpr uint32_t kFormatVersion = 1;
+inline constexpr uint32_t kFormatVersion = 2;
 
 struct Header {
     std::string gameVersion;

@@ -62,12 +62,14 @@ std::vector<Frame> sampleFrames() {
     frames.push_back(f);
 
     f.controls.controller.head = Quaternion{0, 0.7071f, 0, 0.7071f};
+    f.controls.controller.headPosition = Vector3{0.01f, -0.02f, 0.03f};
     right.primary.set(false);
     f.controls.keys[0][int(Key::Space)] = {true, false, false};
     f.digests = {9};
     frames.push_back(f);
 
     f.controls.controller.head.reset();
+    f.controls.controller.headPosition.reset();
     f.controls.controller.hand(Hand::Left).back.click();
     f.digests = {};
     f.frameTime = 1.0f / 72.0f;
@@ -244,7 +246,9 @@ TEST(ReplayFile, WhatIsNoReplayOfThisGameIsRefusedInOneLine) {
         {"empty", {}, kVersion, "x.yrr is not a replay"},
         {"a track file", {text.begin(), text.end()}, kVersion, "x.yrr is not a replay"},
         {"the magic alone", {good.begin(), good.begin() + 8}, kVersion, "x.yrr is not a replay"},
-        {"a later format", with(8, {2, 0, 0, 0}), kVersion, "x.yrr is a replay of format 2; this game reads format 1"},
+        {"a later format", with(8, {uint8_t(kFormatVersion + 1), 0, 0, 0}), kVersion,
+         "x.yrr is a replay of format " + std::to_string(kFormatVersion + 1) + "; this game reads format " +
+             std::to_string(kFormatVersion)},
         {"another game version", good, "1.0.0",
          "x.yrr was recorded by yarnrace 9.8.7; this is 1.0.0, which plays only its own replays"},
         {"a header cut short", {good.begin(), good.begin() + 20}, kVersion, "x.yrr: the replay's header is cut short"},
