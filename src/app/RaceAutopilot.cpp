@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "ai/CatAI.h"
 #include "flow/StoredKeys.h"
 #include "racer/Kitten.h"
 
@@ -164,10 +165,19 @@ std::vector<std::string> RaceAutopilot::report() const {
         const size_t points = k->savedPositions ? k->savedPositions->size() : 0;
         // A racer's coins change by whole ones only.
         const int coins = int(std::lround(k->amountOfCoins));
-        out.push_back("racer " + t.character + (t.you ? " (you)" : "") + ": " + std::to_string(t.loops) +
-                      (t.loops == 1 ? " loop" : " loops") + ", path point " + std::to_string(k->nextPos) + " of " +
-                      std::to_string(points) + ", " + std::to_string(t.pathResets) +
-                      (t.pathResets == 1 ? " path reset" : " path resets") + ", " + plural(coins, "coin"));
+        std::string line = "racer " + t.character + (t.you ? " (you)" : "") + ": " + std::to_string(t.loops) +
+                           (t.loops == 1 ? " loop" : " loops") + ", path point " + std::to_string(k->nextPos) +
+                           " of " + std::to_string(points) + ", " + std::to_string(t.pathResets) +
+                           (t.pathResets == 1 ? " path reset" : " path resets") + ", " + plural(coins, "coin");
+        // A competitor's driver: how long it braked, and for what.
+        if (const auto* ai = k->getComponent<CatAI>()) {
+            char braking[96];
+            std::snprintf(braking, sizeof braking, ", %.1f s braking (%.1f s for obstacles), %d %s",
+                          double(ai->secondsBraking()), double(ai->secondsBrakingForObstacles()), ai->stuckPushes(),
+                          ai->stuckPushes() == 1 ? "push free" : "pushes free");
+            line += braking;
+        }
+        out.push_back(std::move(line));
     }
     return out;
 }

@@ -3,7 +3,8 @@
 // controller to stay near the path and flicks it to get past a rival that
 // blocks its way, all through the scripted controller as a person would.
 // It also keeps the tally of every racer that the run prints at the end:
-// loops, where on the path, and how often the game had to put it back.
+// loops, where on the path, how often the game had to put it back, and for
+// a competitor how long its driver braked and how often it pushed itself free.
 //
 // Loops are counted here, from a racer's next path point wrapping round to
 // the start; the game itself keeps no lap counter.
@@ -37,7 +38,9 @@ public:
     };
     const std::vector<Tally>& tallies() const { return tallies_; }
     // One line per racer, the player's first:
-    // "racer TANK (you): 3 loops, path point 41 of 265, 0 path resets, 2 coins".
+    // "racer TANK (you): 3 loops, path point 41 of 265, 0 path resets, 2 coins",
+    // and for a competitor also its driver's braking and pushes:
+    // "..., 2 coins, 12.4 s braking (0.6 s for obstacles), 1 push free".
     std::vector<std::string> report() const;
 
     // The race is over and the results panel shows; the lines it printed:
