@@ -149,6 +149,8 @@ public:
     static constexpr float kStuckSpeed = 0.1f;       // units/s below which the racer stands still
     static constexpr float kStuckPush = 300;         // strength of the push that frees it
     static constexpr int kAnyIndexBefore = 20;       // below this nextPos any matching index counts
+    static constexpr int kSelfHitsSkipped = 2;       // the obstacle ray looks past its own box this often
+    static constexpr float kPastOwnBox = 0.01f;      // units the ray restarts beyond its own box
 
 private:
     // Looks at the whole path for the nearest point: its index, or -1.

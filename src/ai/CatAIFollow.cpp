@@ -71,10 +71,23 @@ bool CatAI::ObstacleInFront() {
         direction = body->velocity();
     }
     if (direction.sqrMagnitude() == 0) return false;
-    RaycastHit hit;
-    if (!physics::raycast(engine(), transform().position(), direction, hit, ahead, layers::kPointer)) return false;
-    const GameObject* o = hit.gameObject.get();
-    return o && o->layer() == obstacleLayer_;
+    direction = direction.normalized();
+    // The lean shifts the racer's own box sideways, up to 3 units, so the
+    // ray can start outside it and meet it first: look on past its own box.
+    Vector3 from = transform().position();
+    float length = ahead;
+    for (int tries = 0; tries < kSelfHitsSkipped; ++tries) {
+        RaycastHit hit;
+        if (!physics::raycast(engine(), from, direction, hit, length, layers::kPointer)) return false;
+        const GameObject* o = hit.gameObject.get();
+        if (!o) return false;
+        if (o != &gameObject()) return o->layer() == obstacleLayer_;
+        const float step = hit.distance + kPastOwnBox;
+        from = from + direction * step;
+        length -= step;
+        if (length <= 0) return false;
+    }
+    return false;
 }
 
 void CatAI::BrakeUnbrakeLogic() {

@@ -377,6 +377,10 @@ void Yarn::startRace() {
         racer->sleeping = false;
         racer->raceStartTimeStamp = levelTime();
     }
+    // The race puts obstacles on their own layer, so the competitors brake
+    // for them; a predrawn race never closes a loop, which does it otherwise.
+    for (auto& r : obstacles)
+        if (GameObject* o = r.get()) o->setLayer(layers::Obstacle);
     show(countDownGo, false);
     countDown = false;
     show(playerIndBeforeStart, false);

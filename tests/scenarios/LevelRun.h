@@ -27,8 +27,10 @@ struct LevelRun {
     std::vector<std::string> messages;
 
     // With a data folder the game keeps its preference file there, as the
-    // program does; without one the store lives in memory.
-    explicit LevelRun(bool draw = false, const std::string& dataDir = {}) : engine(EngineConfig{1, dataDir}) {
+    // program does; without one the store lives in memory. `seed` seeds the
+    // engine's random source, as --seed does.
+    explicit LevelRun(bool draw = false, const std::string& dataDir = {}, uint64_t seed = 1)
+        : engine(EngineConfig{seed, dataDir}) {
         app::PlatformOptions options;
         options.headless = true;
         options.draw = draw;

@@ -1,0 +1,136 @@
+// The competitors' drivers on FOOT HILLS, raced as the game races them: the
+// real scene, on the loop the autopilot draws and on the predrawn one, for
+// seeds 1 to 5, at fixed frame steps.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "LevelRun.h"
+#include "ai/CatAI.h"
+#include "flow/StoredKeys.h"
+#include "platform/physics/Physics.h"
+
+using namespace yr;
+using yr::test::LevelRun;
+
+namespace {
+
+struct Race {
+    bool predrawn;
+    int seed;
+};
+
+std::string raceName(const ::testing::TestParamInfo<Race>& info) {
+    return std::string(info.param.predrawn ? "Predrawn" : "Drawn") + "Seed" + std::to_string(info.param.seed);
+}
+
+class CompetitorsRace : public ::testing::TestWithParam<Race> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(run.installed);
+        if (GetParam().predrawn) keys::Predrawn.write(run.engine.prefs(), 1);
+        ASSERT_TRUE(run.load("SHOEMOUNTAIN_EASY"));
+        ASSERT_TRUE(run.runUntil([&] { return run.autopilot->raceStarted(); }, 130));
+        for (GameObject* o : run.engine.findObjectsWithTag("Competitor"))
+            if (auto* ai = o->getComponent<CatAI>()) drivers.push_back(ai);
+        ASSERT_EQ(drivers.size(), 4u);
+        path = run.player()->savedPositions.get();
+    }
+    void seconds(float s) { run.step(int(s / LevelRun::kDt + 0.5f)); }
+    // The path index `units` of path beyond `from`.
+    int along(int from, float units) const {
+        const int n = int(path->size());
+        float s = 0;
+        int i = from;
+        while (s < units) {
+            const int j = (i + 1) % n;
+            s += Vector3::distance((*path)[size_t(i)], (*path)[size_t(j)]);
+            i = j;
+        }
+        return i;
+    }
+    float groundAt(Vector3 p) {
+        RaycastHit hit;
+        if (physics::raycast(run.engine, p + Vector3(0, 20, 0), Vector3::down(), hit, 60, layers::only(layers::Default)))
+            return hit.point.y;
+        return p.y;
+    }
+
+    LevelRun run{false, {}, uint64_t(GetParam().seed)};
+    std::vector<CatAI*> drivers;
+    const std::vector<Vector3>* path = nullptr;
+};
+
+// The loop runs clockwise seen from above: nearly all of it bends to the
+// right, so a competitor that leans into the bends leans right on the whole.
+// A positive lean pushes a competitor to its left.
+TEST_P(CompetitorsRace, EveryCompetitorLapsAndLeansIntoTheLoopsBends) {
+    float turn = 0;
+    for (size_t i = 2; i < path->size(); ++i) {
+        const Vector3 in = (*path)[i - 1] - (*path)[i - 2], out = (*path)[i] - (*path)[i - 1];
+        turn += CatAI::AngleDir(in, out, Vector3::up()) * Vector3::angle(in, out);
+    }
+    ASSERT_GT(turn, 240) << "the loop turns right (the bend back into its start aside)";
+    std::vector<double> lean(drivers.size(), 0.0);
+    const float end = run.levelTime() + 60;
+    while (run.levelTime() < end) {
+        run.step();
+        for (size_t c = 0; c < drivers.size(); ++c)
+            if (drivers[c]->onPath) lean[c] += drivers[c]->leanAngle * LevelRun::kDt;
+    }
+    for (size_t c = 0; c < drivers.size(); ++c) {
+        // A very careful driver (MITTENS, 0.9) looks ahead less far than the
+        // point its racer steers for; the path there runs straighter than
+        // the racer's heading, so the rule leans it out of the bend instead.
+        if (drivers[c]->carefulness > 0.8f) continue;
+        EXPECT_LT(lean[c], 0) << drivers[c]->kitten->characterName() << " leans out of the loop";
+    }
+    for (const auto& t : run.autopilot->race().tallies()) {
+        if (t.you) continue;
+        EXPECT_GE(t.loops, 1) << t.character << " at path point " << t.racer->nextPos;
+    }
+}
+
+// A boulder on the line a few units past the competitor's look-ahead: the
+// driver sees it and brakes before it reaches the boulder.
+TEST_P(CompetitorsRace, ACompetitorBrakesBeforeABoulderOnItsLine) {
+    GameObject* boulder = run.find("BoulderEast");
+    ASSERT_NE(boulder, nullptr);
+    ASSERT_EQ(boulder->layer(), layers::Obstacle) << "boulders are on the obstacle layer during the race";
+    const float reach = 1.4f + 1.4f;  // the boulder's radius and some of the racer's length
+    int met = 0;
+    seconds(2);
+    for (CatAI* ai : drivers) {
+        Kitten* k = ai->kitten.get();
+        SCOPED_TRACE(k->characterName());
+        ASSERT_TRUE(run.runUntil([&] { return ai->onPath && ai->catVelocity > 4; }, run.levelTime() + 20));
+        const int at = along(ai->lastTraversedIndex, ai->ahead + 6);
+        Vector3 spot = (*path)[size_t(at)];
+        spot.y = groundAt(spot);
+        boulder->transform().setPosition(spot);
+        const float before = ai->secondsBrakingForObstacles();
+        float brakeDistance = -1, closest = 1e9f;
+        const float until = run.levelTime() + 6;
+        while (run.levelTime() < until) {
+            run.step();
+            Vector3 d = k->transform().position() - spot;
+            d.y = 0;
+            closest = std::min(closest, d.magnitude());
+            if (brakeDistance < 0 && ai->secondsBrakingForObstacles() > before) brakeDistance = d.magnitude();
+        }
+        if (closest < reach) {
+            ++met;
+            EXPECT_GT(brakeDistance, reach) << "came within " << closest << " without braking for it first";
+        }
+        boulder->transform().setPosition(spot + Vector3(0, -50, 0));  // out of the way of the next one
+    }
+    EXPECT_GT(met, 0) << "no competitor came near the boulder";
+}
+
+INSTANTIATE_TEST_SUITE_P(FootHills, CompetitorsRace,
+                         ::testing::Values(Race{false, 1}, Race{false, 2}, Race{false, 3}, Race{false, 4}, Race{false, 5},
+                                           Race{true, 1}, Race{true, 2}, Race{true, 3}, Race{true, 4}, Race{true, 5}),
+                         raceName);
+
+}  // namespace
