@@ -1,0 +1,121 @@
+// The competitors' drivers: one frame's work (stuck checks, progress, the
+// 40-unit window, the lean) and one physics step's (look-ahead, brake or
+// double drive with its obstacle ray, the lean handed on) for the four
+// competitors of a race, on a loop of 265 points (FOOT HILLS as the
+// autopilot draws it) and of 500, 2,000 and 8,000 points (half a unit apart,
+// as the yarn records them). Each racer drives round the loop at its own
+// point, so the searches are the ones of a race in progress. Times are for
+// all four: a quarter of each is one driver's.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "ai/CatAI.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/physics/Physics.h"
+#include "racer/Kitten.h"
+
+using namespace yr;
+
+namespace {
+
+constexpr float kTwoPi = 6.2831853f;
+
+struct Race {
+    Engine engine;
+    std::vector<CatAI*> drivers;
+    PathList path;
+
+    explicit Race(int points) {
+        Log::setEcho(false);
+        // A circle with points half a unit apart, a metre above flat ground.
+        const float r = float(points) * 0.5f / kTwoPi;
+        std::vector<Vector3> p;
+        for (int i = 0; i < points; ++i) {
+            const float a = float(i) / float(points) * kTwoPi;
+            p.push_back({r * std::cos(a), 1.13f, r * std::sin(a)});
+        }
+        path = makePath(p);
+        GameObject& ground = engine.createObject("Ground");
+        ground.transform().setPosition({0, -0.5f, 0});
+        ground.addComponent<BoxCollider>().size = {4 * r + 100, 1, 4 * r + 100};
+        for (int c = 0; c < 4; ++c) {
+            GameObject& racer = engine.createObject("Competitor" + std::to_string(c));
+            racer.setTag("Competitor");
+            Rigidbody& body = racer.addComponent<Rigidbody>();
+            body.mass = 0.1f;
+            body.constraints = 80;
+            racer.addComponent<BoxCollider>().size = {1.4f, 1.96f, 2.33f};
+            Kitten& k = racer.addComponent<Kitten>();
+            GameObject& model = engine.createObject("LUDO", &racer.transform());
+            k.competitor = true;
+            k.catControls = model.ref();
+            k.savedPositions = path;
+            k.setEnabled(false);
+            CatAI& ai = racer.addComponent<CatAI>();
+            ai.pathRadius = 3;
+            ai.maxStuckTime = 2;
+            ai.leanSpeed = 4;
+            ai.minLeanVelocity = 1;
+            ai.carefulness = 0.5f + 0.1f * float(c);
+            ai.setEnabled(false);
+            ai.PrecalculatePathData(*path);
+            // A quarter of the loop apart, heading round it at 10 units/s.
+            const int at = c * points / 4 + 7;
+            const Vector3 here = p[size_t(at)], next = p[size_t((at + 1) % points)];
+            racer.transform().setPosition(here);
+            racer.transform().setRotation(Quaternion::lookRotation(next - here, Vector3::up()));
+            body.setVelocity(racer.transform().forward() * 10);
+            k.nextPos = at + 3;
+            ai.lastNextPos = k.nextPos;
+            ai.lastTraversedIndex = at;
+            drivers.push_back(&ai);
+        }
+        engine.step(Time::kFixedDeltaTime);  // colliders into the physics world
+    }
+
+    void frame() {
+        for (CatAI* ai : drivers) {
+            ai->StuckCheck();
+            ai->StuckTimer();
+            ai->MoveIfStuck();
+            ai->UpdateLastTraversedPoints();
+            ai->UpdateNextPoints();
+            ai->LeanCalculations();
+        }
+    }
+    void physicsStep() {
+        for (CatAI* ai : drivers) {
+            // Braking slows the body; keep the race at speed from one
+            // iteration to the next (the physics world does not step here).
+            ai->rigidbody->setVelocity(ai->transform().forward() * 10);
+            ai->BrakeUnbrakeLogic();
+            ai->Lean();
+        }
+    }
+};
+
+// A frame with one physics step in it: at 72 frames a second and 50 steps a
+// second, an upper bound on the driver's work per frame.
+void BM_FourDriversFrameAndStep(benchmark::State& state) {
+    Race race(int(state.range(0)));
+    for (auto _ : state) {
+        race.frame();
+        race.physicsStep();
+        benchmark::DoNotOptimize(race.drivers.front()->leanAngle);
+    }
+}
+BENCHMARK(BM_FourDriversFrameAndStep)->Arg(265)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMicrosecond);
+
+// Preparing the path, once per level.
+void BM_PrecalculatePathData(benchmark::State& state) {
+    Race race(int(state.range(0)));
+    for (auto _ : state) {
+        race.drivers.front()->PrecalculatePathData(*race.path);
+        benchmark::DoNotOptimize(race.drivers.front()->lengths.data());
+    }
+}
+BENCHMARK(BM_PrecalculatePathData)->Arg(2000)->Arg(8000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
