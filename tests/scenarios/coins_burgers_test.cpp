@@ -184,6 +184,9 @@ TEST_F(FootHillsRace, AHomingBurgerTurnsOntoADrivingCompetitorAndHitsIt) {
     }
     ASSERT_NE(target, nullptr);
     ASSERT_FALSE(target->sleeping);
+    // On its own drive only, as a racer drives without its driver, whose
+    // braking and second impulse would change its line in the 4 s looked at.
+    if (auto* ai = target->getComponent<CatAI>()) ai->setEnabled(false);
     const Vector3 start = target->transform().position();
     const float speed = target->rigidbody->velocity().magnitude();
     EXPECT_GT(speed, 1.0f) << "a moving target";

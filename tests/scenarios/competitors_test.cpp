@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "LevelRun.h"
@@ -32,6 +33,8 @@ protected:
         if (GetParam().predrawn) keys::Predrawn.write(run.engine.prefs(), 1);
         ASSERT_TRUE(run.load("SHOEMOUNTAIN_EASY"));
         ASSERT_TRUE(run.runUntil([&] { return run.autopilot->raceStarted(); }, 130));
+        // The racers take every coin in about a loop, which ends the race.
+        run.takeTheCoinsAway();
         for (GameObject* o : run.engine.findObjectsWithTag("Competitor"))
             if (auto* ai = o->getComponent<CatAI>()) drivers.push_back(ai);
         ASSERT_EQ(drivers.size(), 4u);
@@ -92,14 +95,16 @@ TEST_P(CompetitorsRace, EveryCompetitorLapsAndLeansIntoTheLoopsBends) {
     }
 }
 
-// A boulder on the line a few units past the competitor's look-ahead: the
-// driver sees it and brakes before it reaches the boulder.
-TEST_P(CompetitorsRace, ACompetitorBrakesBeforeABoulderOnItsLine) {
+// A boulder on the line a few units past the competitor's look-ahead. A
+// competitor that heads straight at it (it lies dead ahead, closer than the
+// look-ahead reaches) brakes before it gets to the boulder; one that runs
+// wide of the line passes it by.
+TEST_P(CompetitorsRace, ACompetitorHeadingForABoulderBrakesBeforeItGetsThere) {
     GameObject* boulder = run.find("BoulderEast");
     ASSERT_NE(boulder, nullptr);
     ASSERT_EQ(boulder->layer(), layers::Obstacle) << "boulders are on the obstacle layer during the race";
-    const float reach = 1.4f + 1.4f;  // the boulder's radius and some of the racer's length
-    int met = 0;
+    const float radius = 1.4f;
+    int headedFor = 0;
     seconds(2);
     for (CatAI* ai : drivers) {
         Kitten* k = ai->kitten.get();
@@ -110,22 +115,28 @@ TEST_P(CompetitorsRace, ACompetitorBrakesBeforeABoulderOnItsLine) {
         spot.y = groundAt(spot);
         boulder->transform().setPosition(spot);
         const float before = ai->secondsBrakingForObstacles();
-        float brakeDistance = -1, closest = 1e9f;
+        bool braked = false, headed = false, reachedUnbraked = false;
         const float until = run.levelTime() + 6;
         while (run.levelTime() < until) {
             run.step();
-            Vector3 d = k->transform().position() - spot;
-            d.y = 0;
-            closest = std::min(closest, d.magnitude());
-            if (brakeDistance < 0 && ai->secondsBrakingForObstacles() > before) brakeDistance = d.magnitude();
+            braked = braked || ai->secondsBrakingForObstacles() > before;
+            Vector3 to = spot - k->transform().position();
+            to.y = 0;
+            const float ahead = Vector3::dot(to, k->transform().forward());
+            const float across = std::fabs(Vector3::dot(to, k->transform().right()));
+            // Dead ahead: the ray along its heading meets the boulder's top.
+            headed = headed || (across < 0.8f && ahead > radius && ahead < ai->ahead);
+            // At the boulder: its nose against the stone.
+            if (headed && to.magnitude() < radius + 1.2f && !braked) reachedUnbraked = true;
         }
-        if (closest < reach) {
-            ++met;
-            EXPECT_GT(brakeDistance, reach) << "came within " << closest << " without braking for it first";
+        if (headed) {
+            ++headedFor;
+            EXPECT_TRUE(braked);
+            EXPECT_FALSE(reachedUnbraked) << "got to the boulder before braking for it";
         }
         boulder->transform().setPosition(spot + Vector3(0, -50, 0));  // out of the way of the next one
     }
-    EXPECT_GT(met, 0) << "no competitor came near the boulder";
+    EXPECT_GT(headedFor, 0) << "no competitor headed for the boulder";
 }
 
 INSTANTIATE_TEST_SUITE_P(FootHills, CompetitorsRace,
