@@ -59,6 +59,11 @@ struct RacingFootHills {
         for (int i = 0; i < 10; ++i) engine.step(kDt);  // launched and flying
     }
     bool racing() const { return autopilot->raceStarted(); }
+    bool raceOver() const {
+        GameObject* p = engine.findWithTag("Player");
+        auto* k = p ? p->getComponent<Kitten>() : nullptr;
+        return !k || k->stopTime;
+    }
     int coins() { return int(engine.findObjectsWithTag("Coin").size()); }
     // Coins collected so far, and those still standing; counted without
     // allocating.
@@ -138,15 +143,17 @@ void BM_FootHillsRacingFrame(benchmark::State& state) {
     state.counters["coins_last"] = double(level.coins());
     // Then, untimed, the heap allocations of frames in which nothing was
     // created, destroyed, collected or put away.
+    // The race may end on coins meanwhile; its end and results are frames
+    // of their own, not steady ones.
     long steadyFrames = 0, steadyAllocations = 0;
-    for (int i = 0; i < kFrames / 2; ++i) {
+    for (int i = 0; i < kFrames / 2 && !level.raceOver(); ++i) {
         const size_t objects = level.engine.objectCount();
         const int taken = level.takenCoins(), standing = level.standingCoins();
         const bench::AllocationWatch watch;
         level.engine.step(kDt);
         const long made = long(watch.count());
         if (level.engine.objectCount() == objects && level.takenCoins() == taken &&
-            level.standingCoins() == standing) {
+            level.standingCoins() == standing && !level.raceOver()) {
             ++steadyFrames;
             steadyAllocations += made;
         }
