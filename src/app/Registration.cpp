@@ -41,6 +41,16 @@
 #include "objects/homingMissileIndicator.h"
 #include "objects/missileScript.h"
 #include "objects/warheadScript.h"
+#include "objects/BoosterRamp.h"
+#include "objects/CatGodTeleport.h"
+#include "objects/GhostCat.h"
+#include "objects/SabotageVisuals.h"
+#include "objects/TeleportCylinder.h"
+#include "objects/deathGround.h"
+#include "objects/monocatBottle.h"
+#include "objects/monocatCattail.h"
+#include "objects/mushroomSwarm.h"
+#include "objects/underwaterTrigger.h"
 #include "racer/CatGodAnnouncementController.h"
 #include "racer/CharacterExpression.h"
 #include "racer/Kitten.h"
@@ -120,6 +130,19 @@ void registerComponents() {
     r.add<missileScript>();
     r.add<warheadScript>();
     r.add<homingMissileIndicator>();
+    // Track objects, bottles and slicks.
+    r.add<BoosterRamp>();
+    r.add<TeleportCylinder>();
+    r.add<CatGodTeleport>();
+    r.add<underwaterTrigger>();
+    r.add<deathGround>();
+    r.add<GhostCat>();
+    r.add<GhostCatPieceDisappear>();
+    r.add<monocatBottle>();
+    r.add<monocatCattail>();
+    r.add<slickSplash>();
+    r.add<mushroomSwarm>();
+    r.add<SabotageVisuals>();
 }
 
 }  // namespace yr::app

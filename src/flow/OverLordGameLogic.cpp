@@ -12,4 +12,9 @@ std::string OverLordGameLogic::returnTheCurrentLevelName() const { return engine
 
 void OverLordGameLogic::mainMenu() { engine().scenes().loadScene(kMenuScene); }
 
+void OverLordGameLogic::resetLevel() {
+    time().setTimeScale(1);
+    engine().scenes().loadScene(engine().scenes().activeScene().name);
+}
+
 }  // namespace yr

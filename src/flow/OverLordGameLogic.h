@@ -21,6 +21,8 @@ public:
     // Back to the main menu, "NewMenu". While a build has no menu scene the
     // load is refused with one log line and the level stays as it is.
     void mainMenu();
+    // The running level from its start again, at normal speed.
+    void resetLevel();
 
     static constexpr const char* kMenuScene = "NewMenu";
 };
