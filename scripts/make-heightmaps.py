@@ -73,9 +73,31 @@ def foot_hills(x, z):
     return 2.0 + swell * (1.0 - rim) + hills * rim
 
 
+# FOOT HILLS HARD sits 8 units lower in the world so that its ravine can
+# drop below the meadow; everywhere else it is the same ground.
+HARD_SINK = 8.0
+
+
+def foot_hills_hard(x, z):
+    """FOOT HILLS HARD: the same meadow with a ravine east of the loop, deep
+    enough that a racer or the yarn falling in cannot climb out, and a shallow
+    pond on the loop's west side."""
+    h = foot_hills(x, z) + HARD_SINK
+    # The ravine: a trench along z with steep walls and a flat floor.
+    across = abs(x - 31.0) / 3.5
+    along = smoothstep(-30.0, -24.0, z) * (1.0 - smoothstep(4.0, 10.0, z))
+    cut = (1.0 - smoothstep(0.55, 1.0, across)) * along
+    h = h * (1.0 - cut) + 0.3 * cut
+    # The pond: a shallow bowl the yarn rolls through.
+    r = math.hypot(x + 21.5, z + 13.0) / 4.5
+    h -= 0.7 * (1.0 - smoothstep(0.3, 1.0, r))
+    return h
+
+
 LEVELS = [
     # name, function, terrain width and length, full height, pixels a side
     ("FootHillsHeight", foot_hills, 240.0, 240.0, 20.0, 97),
+    ("FootHillsHardHeight", foot_hills_hard, 240.0, 240.0, 28.0, 193),
 ]
 
 

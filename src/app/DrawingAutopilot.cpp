@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "objects/CatGodTeleport.h"
+#include "objects/TeleportCylinder.h"
+#include "objects/deathGround.h"
 #include "objects/goldenBurgerCollectible.h"
 #include "platform/physics/Physics.h"
 #include "racer/Kitten.h"
@@ -51,6 +54,49 @@ Vector3 triggerCentre(GameObject& crystal) {
     return crystal.transform().position();
 }
 
+// A box's footprint on the ground as a row of circles along its longer side,
+// so a long kill zone keeps the yarn off its own strip and no more.
+void addFootprint(std::vector<GroundCircle>& out, const Transform& t, const BoxCollider& box) {
+    const Vector3 s = t.lossyScale();
+    const Vector3 half{std::fabs(box.size.x * s.x) * 0.5f, 0, std::fabs(box.size.z * s.z) * 0.5f};
+    const Vector3 centre = t.transformPoint(box.center);
+    Vector3 along = t.right(), across = t.forward();
+    float length = half.x, width = half.z;
+    if (half.z > half.x) std::swap(along, across), std::swap(length, width);
+    const Vector2 axis = Vector2(along.x, along.z).normalized();
+    // Circles through the corners of squares of side 2 x width.
+    const float radius = width * std::sqrt(2.0f);
+    const int n = std::max(1, int(std::ceil(length / width)));
+    for (int i = 0; i < n; ++i) {
+        const float at = -length + width + (n == 1 ? length - width : (2 * length - 2 * width) * float(i) / float(n - 1));
+        out.push_back({flat(centre) + axis * at, radius});
+    }
+}
+
+void addSphereFootprint(std::vector<GroundCircle>& out, const Transform& t, const SphereCollider& sc) {
+    const Vector3 s = t.lossyScale();
+    out.push_back({flat(t.transformPoint(sc.center)), sc.radius * std::max(std::fabs(s.x), std::fabs(s.z))});
+}
+
+// Volumes the yarn must not roll into although nothing solid stands there:
+// a kill zone restarts the level and a teleport throws the plan away.
+template <class Hazard>
+void addHazardsOf(Engine& engine, std::vector<GroundCircle>& out) {
+    for (Hazard* h : engine.findObjectsOfType<Hazard>()) {
+        const GameObject& o = h->gameObject();
+        for (BoxCollider* b : o.getComponents<BoxCollider>())
+            if (b->enabled()) addFootprint(out, o.transform(), *b);
+        for (SphereCollider* sc : o.getComponents<SphereCollider>())
+            if (sc->enabled()) addSphereFootprint(out, o.transform(), *sc);
+    }
+}
+
+void addHazards(Engine& engine, std::vector<GroundCircle>& out) {
+    addHazardsOf<deathGround>(engine, out);
+    addHazardsOf<TeleportCylinder>(engine, out);
+    addHazardsOf<CatGodTeleport>(engine, out);
+}
+
 }  // namespace
 
 std::vector<GroundCircle> groundObstacles(Engine& engine, const GameObject& yarn) {
@@ -82,6 +128,7 @@ std::vector<GroundCircle> groundObstacles(Engine& engine, const GameObject& yarn
         const float r = sc->radius * std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
         add(*sc, t.transformPoint(sc->center), r, r);
     }
+    addHazards(engine, out);
     return out;
 }
 

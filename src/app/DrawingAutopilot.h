@@ -28,7 +28,8 @@ namespace yr::app {
 // The solid things standing on the level's ground that a rolling yarn could
 // bump into, as circles: enabled colliders that are not triggers, not the
 // ground, not the yarn and not a racer, reaching down to the ground and up
-// past a ball's height.
+// past a ball's height. Kill zones and teleports count too, by their
+// footprint, though they are triggers: rolling into one ends the plan.
 std::vector<GroundCircle> groundObstacles(Engine& engine, const GameObject& yarn);
 
 // The level the autopilot plays when it is not told another.

@@ -1,0 +1,137 @@
+// FOOT HILLS HARD played on its real scene: its ramps, teleports, kill zone
+// and slicks acting on the yarn the autopilot draws with and on the racers.
+#include <gtest/gtest.h>
+
+#include "LevelRun.h"
+#include "objects/BoosterRamp.h"
+#include "objects/monocatCattail.h"
+#include "platform/physics/Physics.h"
+
+using namespace yr;
+using yr::test::LevelRun;
+
+namespace {
+
+constexpr const char* kLevel = "SHOEMOUNTAIN_DIFFICULT";
+constexpr float kTwoMinutes = 120.0f;
+
+class FootHillsHard : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(run.installed);
+        ASSERT_TRUE(run.load(kLevel));
+        yarn = run.yarn();
+        ASSERT_NE(yarn, nullptr);
+    }
+    void race() {
+        ASSERT_TRUE(run.runUntil([&] { return run.autopilot->raceStarted(); }, kTwoMinutes));
+        cat = run.engine.findWithTag("Competitor")->getComponent<Kitten>();
+        ASSERT_NE(cat, nullptr);
+    }
+    Vector3 at(const char* path) const {
+        GameObject* o = run.engine.find("TrackObjects")->findChild(path);
+        EXPECT_NE(o, nullptr) << path;
+        return o ? o->transform().position() : Vector3();
+    }
+
+    LevelRun run;
+    Yarn* yarn = nullptr;
+    Kitten* cat = nullptr;
+};
+
+}  // namespace
+
+TEST_F(FootHillsHard, TheYarnThroughTheTeleportComesOutAtTheOtherEndAndKeepsRecording) {
+    run.runUntil([&] { return run.autopilot->drawing() && yarn->savedPositions->size() > 4; }, 10);
+    const Vector3 in = at("Teleports/CylinderIn"), out = at("Teleports/CylinderOut");
+    GameObject& ball = yarn->gameObject();
+    const float height = ball.transform().position().y;
+    ball.transform().setPosition({in.x + 0.3f, height, in.z + 0.2f});
+    run.step(3);  // a frame at 72 a second may hold no physics step
+    EXPECT_LT(Vector3::distance(ball.transform().position(), out), 1.0f);
+    const std::vector<Vector3>& path = *yarn->savedPositions;
+    auto centre = std::find_if(path.begin(), path.end(), [&](Vector3 p) {
+        return p.x == in.x && p.z == in.z && std::fabs(p.y - height) < 0.05f;
+    });
+    ASSERT_NE(centre, path.end()) << "a point at the cylinder's centre";
+    const size_t after = size_t(centre - path.begin());
+    run.step(72);
+    ASSERT_GT(path.size(), after + 2) << "recording goes on";
+    EXPECT_LT(Vector3::distance(path[after + 1], out), 1.0f) << "from the exit";
+}
+
+TEST_F(FootHillsHard, TheYarnFallingIntoTheRavineRestartsTheLevel) {
+    run.runUntil([&] { return yarn->savedPositions->size() > 10; }, 20);
+    GameObject* before = &yarn->gameObject();
+    before->transform().setPosition(at("Ravine/KillZone") + Vector3(0, 1, 0));
+    run.step(3);
+    Yarn* again = run.yarn();
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(&again->gameObject(), before);
+    EXPECT_LT(run.levelTime(), 0.1f);
+    EXPECT_LE(again->savedPositions->size(), 1u);
+}
+
+TEST_F(FootHillsHard, ARacerFallingIntoTheRavineIsPutBackAboveItsNextPoint) {
+    race();
+    cat->transform().setPosition(at("Ravine/KillZone") + Vector3(0, 1, 0));
+    const Vector3 fell = cat->transform().position();
+    run.step(3);
+    ASSERT_GT(cat->transform().position().y, fell.y + 5);
+    const Vector3 next = (*cat->savedPositions)[size_t(cat->nextPos)];
+    EXPECT_LT(Vector3::distance(cat->transform().position(), next + Vector3(0, 5, 0)), 0.2f);
+}
+
+TEST_F(FootHillsHard, ARacerOnTheRampIsFlungAcrossTheRavineTowardsTheAimPoint) {
+    race();
+    GameObject* ramp = run.engine.find("TrackObjects")->findChild("Ravine/RampOverTheRavine");
+    ASSERT_NE(ramp, nullptr);
+    const Vector3 aim = ramp->getComponent<BoosterRamp>()->aimHere->transform().position();
+    const Vector3 foot = ramp->transform().position() + Vector3(-3.0f, 0, 0);
+    // Driving east at its racing speed onto the ramp's low end.
+    cat->sleeping = true;  // nobody steers it off the ramp
+    cat->transform().setPositionAndRotation(foot + Vector3(0, 0.6f, 0), Quaternion::euler(0, 90, 0));
+    cat->rigidbody->setVelocity({7, 0, 0});
+    float highest = -1e9f;
+    bool flung = false;
+    for (int i = 0; i < 200; ++i) {
+        run.step();
+        const Vector3 p = cat->transform().position();
+        highest = std::max(highest, p.y);
+        if (p.x > aim.x - 3) {
+            flung = true;
+            break;
+        }
+    }
+    EXPECT_TRUE(flung) << "came down at " << cat->transform().position().x;
+    EXPECT_GT(highest, ramp->transform().position().y + 1.0f) << "it flew";
+    EXPECT_LT(std::fabs(cat->transform().position().z - aim.z), 2.0f);
+}
+
+TEST_F(FootHillsHard, ARacerThroughASlickSpinsAndTheSlickShrinksAwayAfterItsTime) {
+    race();
+    // A bottle dropped ahead of the racer leaves its slick on the track.
+    GameObject* bottle = cat->monocatBottlePrefab.get();
+    ASSERT_NE(bottle, nullptr);
+    const Vector3 ahead = cat->transform().position() + cat->transform().forward() * 4.0f;
+    GameObject& dropped = run.engine.instantiate(*bottle, ahead + Vector3(0, 1.5f, 0), cat->transform().rotation());
+    Ref<GameObject> ref = dropped.ref();
+    ASSERT_TRUE(run.runUntil([&] { return !ref.get(); }, run.levelTime() + 5));
+    std::vector<monocatCattail*> slicks = run.engine.findObjectsOfType<monocatCattail>();
+    ASSERT_EQ(slicks.size(), 2u);
+    Ref<GameObject> slick = slicks.front()->gameObject().ref();
+
+    cat->sleeping = true;
+    const Vector3 onIt = slick->transform().position();
+    cat->transform().setPosition(onIt + Vector3(0, 1.2f, -3));
+    cat->rigidbody->setVelocity({0, 0, 4});
+    cat->rigidbody->setAngularVelocity(Vector3::zero());
+    float spin = 0;
+    for (int i = 0; i < 72 && slick.get(); ++i) {
+        run.step();
+        spin = std::max(spin, std::fabs(cat->rigidbody->angularVelocity().y));
+    }
+    EXPECT_GT(spin, 0.5f) << "it spun";
+    // Eight seconds after it was made it shrinks, about 4.5 s at 72 frames a second more.
+    EXPECT_TRUE(run.runUntil([&] { return !slick.get(); }, run.levelTime() + 15));
+}
