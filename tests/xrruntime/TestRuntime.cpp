@@ -1146,6 +1146,12 @@ struct StartUp {
     StartUp() {
         Config c;
         if (const char* v = std::getenv("YARNRACE_TEST_XR_NO_HEADSET"); v && *v == '1') c.headset = false;
+        // A headset of another size, such as "1440x1584", for runs of the game.
+        if (const char* v = std::getenv("YARNRACE_TEST_XR_EYE_SIZE"); v && *v) {
+            int w = 0, h = 0;
+            if (std::sscanf(v, "%dx%d", &w, &h) == 2 && w > 0 && h > 0 && w <= c.maxWidth && h <= c.maxHeight)
+                c.width = w, c.height = h;
+        }
         reset(c);
     }
 } startUp;

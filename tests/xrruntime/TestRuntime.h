@@ -6,6 +6,12 @@
 // submitted each frame. Everything runs on the caller's thread, inside the
 // game's own calls, as a GL runtime does.
 //
+// Loaded by the game itself, it plays a headset at rest with both hands
+// held out; YARNRACE_TEST_XR_EYE_SIZE=WxH sets the eyes' size,
+// YARNRACE_TEST_XR_NO_HEADSET=1 leaves the headset out, and
+// YARNRACE_TEST_XR_REPORT=FILE has it write what it was sent when the game
+// lets it go.
+//
 // Poses are in the runtime's LOCAL space: OpenXR's axes, right-handed, x
 // right, y up, -z forward, metres. Quaternions are (x, y, z, w).
 #include <array>

@@ -2,6 +2,7 @@
 // and what the headset's poses do to the scene.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "support/XrFixture.h"
@@ -140,6 +141,36 @@ TEST(OpenXrSession, EachEyeSeesTheSceneFromItsOwnPlace) {
     ASSERT_GE(left, 0) << "the left eye shows no box";
     ASSERT_GE(right, 0) << "the right eye shows no box";
     EXPECT_GT(left - right, 3.0) << "left " << left << ", right " << right;
+}
+
+TEST(OpenXrSession, TheScreenOverlayIsDrawnInTheMiddleOfEachEye) {
+    // The help (F1), and the quit prompt the same way, are the game's own
+    // text over the view: in the headset they must be on both eyes.
+    XrGame game;
+    ASSERT_TRUE(game.inHeadset());
+    RigScene scene(game.engine);
+    xrtest::keepPictures(true);
+    game.step();
+    game.vr().setHelpShown(true);
+    game.step();
+    ASSERT_EQ(xrtest::frames().size(), 2u);
+    for (int e = 0; e < 2; ++e) {
+        SCOPED_TRACE(e);
+        const auto& before = xrtest::frames()[0].views[size_t(e)];
+        const auto& after = xrtest::frames()[1].views[size_t(e)];
+        ASSERT_EQ(before.rgba.size(), after.rgba.size());
+        // Rows inside the middle box changed; the top and bottom rows did not.
+        auto rowChanged = [&](int y) {
+            const size_t row = size_t(before.width) * 4;
+            return !std::equal(before.rgba.begin() + long(size_t(y) * row), before.rgba.begin() + long(size_t(y + 1) * row),
+                               after.rgba.begin() + long(size_t(y) * row));
+        };
+        bool middle = false;
+        for (int y = before.height / 4; y < before.height * 3 / 4; ++y) middle |= rowChanged(y);
+        EXPECT_TRUE(middle) << "no overlay in the view";
+        EXPECT_FALSE(rowChanged(0));
+        EXPECT_FALSE(rowChanged(before.height - 1));
+    }
 }
 
 TEST(OpenXrSession, EyeImagesFollowTheRecommendedSizeTimesTheRenderScale) {

@@ -1,0 +1,140 @@
+// A headset frame of the first level as it ships, on the software GL driver,
+// for a headset that recommends 1440 x 1584 per eye: with the preset the
+// game chooses on a first run (on a software renderer, render scale 0.5 and
+// no samples, so 720 x 792 eyes) and with the full size and 2 samples; both
+// eyes and one eye (their difference is what the second eye adds); and the
+// collection, cull and sort that both eyes share. Run with LP_NUM_THREADS=2
+// for a small machine's software rendering.
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <cmath>
+
+#include "app/DrawingAutopilot.h"
+#include "app/Platform.h"
+#include "platform/core/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/render/DrawList.h"
+#include "platform/render/gl/GlRenderSystem.h"
+#include "platform/vr/VrRuntime.h"
+
+using namespace yr;
+
+namespace {
+
+constexpr float kDt = 1.0f / 72.0f;
+constexpr int kEyeWidth = 1440, kEyeHeight = 1584;
+constexpr float kIpd = 0.064f;  // metres
+
+struct HeadsetLevel {
+    Engine engine;
+    GlRenderSystem* gfx = nullptr;
+    std::unique_ptr<app::DrawingAutopilot> autopilot;
+    GLuint textures[2] = {0, 0};
+    int width = kEyeWidth, height = kEyeHeight;
+    bool ready = false;
+
+    // chosenPreset: the preset the first run picks; else full size, 2 samples.
+    explicit HeadsetLevel(bool chosenPreset = true) {
+        Log::setEcho(false);
+        app::PlatformOptions options;
+        options.headless = true;
+        options.draw = true;
+        if (!app::installPlatform(engine, options)) return;
+        gfx = engine.system<GlRenderSystem>();
+        auto backend = std::make_unique<ScriptedController>();
+        ScriptedController& pad = *backend;
+        VrRuntime::of(engine).setBackend(std::move(backend));
+        autopilot = std::make_unique<app::DrawingAutopilot>(pad);
+        if (!engine.scenes().loadScene(app::kFirstLevelName)) return;
+        // Two seconds into drawing: the yarn rolling, the trail growing.
+        for (int i = 0; i < 144; ++i) engine.step(kDt);
+        Camera* camera = Camera::main(engine);
+        if (!camera) return;
+        VrRuntime& vr = VrRuntime::of(engine);
+        if (!chosenPreset) {
+            vr.setRenderScale(1.0f);
+            camera->antiAliasing = 2;
+        }
+        // The eye images as the headset session sizes them.
+        width = int(std::lround(float(kEyeWidth) * vr.renderScale()));
+        height = int(std::lround(float(kEyeHeight) * vr.renderScale()));
+        gfx->makeCurrent();
+        glGenTextures(2, textures);
+        for (GLuint t : textures) {
+            glBindTexture(GL_TEXTURE_2D, t);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        }
+        ready = true;
+    }
+
+    // The eyes of a headset at the main camera, each with a typical
+    // asymmetric field of view (wider towards the outside).
+    std::vector<EyeView> eyes(int count) {
+        const Transform& t = Camera::main(engine)->transform();
+        std::vector<EyeView> out;
+        for (int e = 0; e < count; ++e) {
+            EyeView v;
+            v.rotation = t.rotation();
+            v.position = t.position() + t.rotation() * Vector3{(e == 0 ? -0.5f : 0.5f) * kIpd, 0, 0};
+            v.tanLeft = e == 0 ? -1.15f : -0.95f;
+            v.tanRight = e == 0 ? 0.95f : 1.15f;
+            v.tanDown = -1.2f;
+            v.tanUp = 1.0f;
+            v.texture = textures[e];
+            v.internalFormat = GL_SRGB8_ALPHA8;
+            v.width = width;
+            v.height = height;
+            out.push_back(v);
+        }
+        return out;
+    }
+};
+
+void BM_HeadsetFrameFootHills(benchmark::State& state) {
+    HeadsetLevel level(state.range(1) == 0);
+    if (!level.ready) {
+        state.SkipWithError("the level or the GL context did not come up");
+        return;
+    }
+    const int count = int(state.range(0));
+    level.gfx->drawEyes(level.engine, level.eyes(count));  // uploads happen once
+    glFinish();
+    for (auto _ : state) {
+        level.gfx->drawEyes(level.engine, level.eyes(count));
+        glFinish();  // the runtime would wait for the frame as well
+    }
+    state.counters["drawCalls"] = level.gfx->stats().drawCalls;
+    state.counters["triangles"] = double(level.gfx->stats().triangles);
+    state.counters["samples"] = level.gfx->stats().samples;
+    state.counters["eyeWidth"] = level.width;
+}
+// fullSize 0: the chosen preset; 1: 1440 x 1584 with 2 samples.
+BENCHMARK(BM_HeadsetFrameFootHills)
+    ->ArgsProduct({{1, 2}, {0, 1}})
+    ->ArgNames({"eyes", "fullSize"})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+
+// What both eyes share: finding, culling and sorting what they can see.
+void BM_HeadsetCollectFootHills(benchmark::State& state) {
+    HeadsetLevel level;
+    if (!level.ready) {
+        state.SkipWithError("the level or the GL context did not come up");
+        return;
+    }
+    Camera& camera = *Camera::main(level.engine);
+    const EyeView e = level.eyes(1).front();
+    const RenderView view = RenderView::fromFrustum(e.position, e.rotation, -1.15f, 1.15f, -1.2f, 1.0f,
+                                                    camera.nearClip, camera.farClip, level.width, level.height);
+    DrawList list;
+    for (auto _ : state) {
+        collectScene(level.engine, camera, view, list);
+        benchmark::DoNotOptimize(list.meshes.data());
+    }
+    state.counters["meshes"] = double(list.meshes.size());
+}
+BENCHMARK(BM_HeadsetCollectFootHills)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
