@@ -7,15 +7,12 @@
 
 #include "platform/core/Log.h"
 
-// Under the address sanitizer: the software GL driver keeps a few small
-// allocations it never frees. Pinned (below), it stays loaded until the leak
-// check, which can then name it and skip it.
-extern "C" const char* __lsan_default_suppressions() { return "leak:swrast_dri.so\nleak:libgallium\nleak:libLLVM\n"; }
-
 namespace {
 
-// Loads the driver now and keeps it loaded for good, so that a GL context
-// closed mid-run does not unload it before the leak check.
+// Under the address sanitizer: loads the GL driver now and keeps it loaded
+// for good, so that a GL context closed mid-run does not unload it before the
+// leak check, which can then name the driver's own leaks and skip them
+// (tests/lsan.supp).
 void pinGlDriver() {
 #ifdef __SANITIZE_ADDRESS__
     for (const char* name : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "swrast_dri.so"})

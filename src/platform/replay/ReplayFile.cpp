@@ -128,7 +128,8 @@ bool applyRuns(In& in, std::vector<uint8_t>& block) {
         const uint64_t skip = in.varint(), len = in.varint();
         if (!in.ok || skip > block.size() - at || len > block.size() - at - skip || !in.take(len)) return false;
         at += size_t(skip);
-        std::memcpy(block.data() + at, in.p, size_t(len));
+        // An empty run may come with an empty block, whose data may be null.
+        if (len > 0) std::memcpy(block.data() + at, in.p, size_t(len));
         in.p += len;
         at += size_t(len);
     }
