@@ -3,6 +3,7 @@
 // tracks.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 #include "flow/StoredKeys.h"
@@ -49,11 +50,14 @@ TEST(SavedTrackText, CompactWithXYZInOrder) {
     // The largest finite floats, whose shortest text is a little above the
     // float maximum as a double, and the smallest ones read back too.
     const float big = std::numeric_limits<float>::max(), tiny = std::numeric_limits<float>::denorm_min();
-    const std::vector<Vector3> edges = {{big, -big, tiny}, {-tiny, std::numeric_limits<float>::min(), 0}};
+    const std::vector<Vector3> edges = {{big, -big, tiny}, {-tiny, std::numeric_limits<float>::min(), -0.0f}};
     auto edgesBack = SavedTrack::CreateFromJSON(SavedTrack(makePath(edges)).toJSON());
     ASSERT_TRUE(edgesBack);
     for (size_t i = 0; i < edges.size(); ++i)
-        for (int a = 0; a < 3; ++a) EXPECT_EQ((*edgesBack->savedPositionsJSON)[i][a], edges[i][a]);
+        for (int a = 0; a < 3; ++a) {
+            EXPECT_EQ((*edgesBack->savedPositionsJSON)[i][a], edges[i][a]);
+            EXPECT_EQ(std::signbit((*edgesBack->savedPositionsJSON)[i][a]), std::signbit(edges[i][a])) << i << " " << a;
+        }
 }
 
 TEST(SavedTrackText, TextsThatAreNotTracksSayWhere) {

@@ -18,6 +18,11 @@ void appendFloat(std::string& out, float v) {
         out += "null";
         return;
     }
+    if (v == 0 && std::signbit(v)) {
+        // "-0" reads back as the whole number 0; a fraction keeps the sign.
+        out += "-0.0";
+        return;
+    }
     char buf[32];
     auto r = std::to_chars(buf, buf + sizeof buf, v);
     out.append(buf, r.ptr);
