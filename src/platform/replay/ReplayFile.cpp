@@ -9,6 +9,13 @@ namespace yr::replay {
 
 namespace {
 
+// Text from the file as a message may show it: on one line, and short.
+std::string printable(const std::string& s) {
+    std::string out;
+    for (char c : s.substr(0, 40)) out += (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? '?' : c;
+    return s.size() > 40 ? out + "..." : out;
+}
+
 // --- Bytes, little-endian ----------------------------------------------------
 
 struct Out {
@@ -425,7 +432,7 @@ std::unique_ptr<Reader> Reader::fromBytes(std::vector<uint8_t> bytes, const std:
         return nullptr;
     }
     if (header.gameVersion != gameVersion) {
-        error = name + " was recorded by yarnrace " + header.gameVersion + "; this is " + gameVersion +
+        error = name + " was recorded by yarnrace " + printable(header.gameVersion) + "; this is " + gameVersion +
                 ", which plays only its own replays";
         return nullptr;
     }
