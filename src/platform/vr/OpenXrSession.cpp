@@ -117,10 +117,28 @@ struct OpenXrSession::Impl {
         if (local) xrDestroySpace(local);
         if (actionSet) xrDestroyActionSet(actionSet);  // its actions go with it
         if (session) {
-            if (running && state != XR_SESSION_STATE_LOSS_PENDING) xrEndSession(session);
+            if (running && state != XR_SESSION_STATE_LOSS_PENDING) stopRunning();
             xrDestroySession(session);
         }
         if (instance) xrDestroyInstance(instance);
+    }
+
+    // The game quits while the session runs: ask the runtime to stop it and
+    // end it once it says so, as the API wants. A runtime that does not
+    // answer within a few polls gets its session destroyed running.
+    void stopRunning() {
+        if (XR_FAILED(xrRequestExitSession(session))) return;
+        for (int poll = 0; poll < 64 && running; ++poll) {
+            XrEventDataBuffer event{XR_TYPE_EVENT_DATA_BUFFER};
+            XrResult r = xrPollEvent(instance, &event);
+            if (r != XR_SUCCESS) break;
+            if (event.type != XR_TYPE_EVENT_DATA_SESSION_STATE_CHANGED) continue;
+            state = reinterpret_cast<const XrEventDataSessionStateChanged&>(event).state;
+            if (state == XR_SESSION_STATE_STOPPING) {
+                xrEndSession(session);
+                running = false;
+            }
+        }
     }
 
     bool check(XrResult r, const char* what, std::string& why) {

@@ -45,8 +45,10 @@ struct RigScene {
 }  // namespace
 
 TEST(OpenXrSession, StartsOnTheGamesContextAndEndsCleanly) {
+    std::string report;
     {
         XrGame game;
+        report = game.env.report;
         ASSERT_TRUE(game.installed);
         ASSERT_TRUE(game.inHeadset()) << "not connected";
         RigScene scene(game.engine);
@@ -63,9 +65,17 @@ TEST(OpenXrSession, StartsOnTheGamesContextAndEndsCleanly) {
         EXPECT_EQ(xrtest::misuse(), std::vector<std::string>{});
         EXPECT_EQ(game.env.findings(), "");
     }
-    // The engine took the session, its images and the instance with it.
+    // The engine took the session, its images and the instance with it,
+    // ending the running session the way the API wants.
     EXPECT_FALSE(xrtest::sessionExists());
     EXPECT_EQ(xrtest::liveSwapchains(), 0);
+    EXPECT_EQ(xrtest::misuse(), std::vector<std::string>{});
+    if (!report.empty()) {
+        std::ifstream in(report);
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_EQ(text.str(), "") << "the validation layer saw the game quit";
+    }
 }
 
 TEST(OpenXrSession, BothEyesGoBackEveryFrameWithThePosesAndFieldsOfViewTheRuntimeGave) {
