@@ -82,7 +82,7 @@ TEST_F(FootHillsHard, ARacerFallingIntoTheRavineIsPutBackAboveItsNextPoint) {
     EXPECT_LT(Vector3::distance(cat->transform().position(), next + Vector3(0, 5, 0)), 0.2f);
 }
 
-TEST_F(FootHillsHard, ARacerOnTheRampIsFlungAcrossTheRavineTowardsTheAimPoint) {
+TEST_F(FootHillsHard, ARacerOnTheRampFliesTheRavineAndLandsNearTheAimPoint) {
     race();
     GameObject* ramp = run.engine.find("TrackObjects")->findChild("Ravine/RampOverTheRavine");
     ASSERT_NE(ramp, nullptr);
@@ -92,20 +92,21 @@ TEST_F(FootHillsHard, ARacerOnTheRampIsFlungAcrossTheRavineTowardsTheAimPoint) {
     cat->sleeping = true;  // nobody steers it off the ramp
     cat->transform().setPositionAndRotation(foot + Vector3(0, 0.6f, 0), Quaternion::euler(0, 90, 0));
     cat->rigidbody->setVelocity({7, 0, 0});
+    // Landed: falling, then stopped falling.
+    bool falling = false, landed = false;
     float highest = -1e9f;
-    bool flung = false;
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 300 && !landed; ++i) {
         run.step();
-        const Vector3 p = cat->transform().position();
-        highest = std::max(highest, p.y);
-        if (p.x > aim.x - 3) {
-            flung = true;
-            break;
-        }
+        highest = std::max(highest, cat->transform().position().y);
+        const float vy = cat->rigidbody->velocity().y;
+        if (vy < -1.0f) falling = true;
+        else if (falling && vy > -0.2f) landed = true;
     }
-    EXPECT_TRUE(flung) << "came down at " << cat->transform().position().x;
-    EXPECT_GT(highest, ramp->transform().position().y + 1.0f) << "it flew";
-    EXPECT_LT(std::fabs(cat->transform().position().z - aim.z), 2.0f);
+    ASSERT_TRUE(landed);
+    const Vector3 p = cat->transform().position();
+    EXPECT_GT(highest, ramp->transform().position().y + 1.5f) << "it flew";
+    EXPECT_GT(p.y, 2.0f) << "on the far rim, not in the ravine";
+    EXPECT_LT(Vector2::distance({p.x, p.z}, {aim.x, aim.z}), 4.0f) << "landed at " << p.x << ", " << p.z;
 }
 
 TEST_F(FootHillsHard, ARacerThroughASlickSpinsAndTheSlickShrinksAwayAfterItsTime) {
