@@ -3,7 +3,12 @@
 
 #include <algorithm>
 
+#include "app/DrawingAutopilot.h"
 #include "app/LoopPlanner.h"
+#include "objects/CatGodTeleport.h"
+#include "objects/TeleportCylinder.h"
+#include "objects/deathGround.h"
+#include "platform/physics/Physics.h"
 
 using namespace yr;
 using namespace yr::app;
@@ -109,3 +114,59 @@ TEST(LoopPlanner, PlanningTheRestGoesFromWhereTheYarnIsBackToTheStart) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whether some circle covers the point.
+bool covered(const std::vector<GroundCircle>& circles, Vector2 p) {
+    for (const GroundCircle& c : circles)
+        if (Vector2::distance(p, c.centre) <= c.radius) return true;
+    return false;
+}
+
+}  // namespace
+
+TEST(LoopPlanner, KillZonesAndTeleportsAreObstaclesByTheirFootprintThoughTheyAreTriggers) {
+    Engine engine;
+    GameObject& yarn = engine.createObject("Yarn");
+    yarn.addComponent<SphereCollider>().radius = 0.5f;
+    // A long kill zone turned 90 degrees, so it runs along x.
+    GameObject& pit = engine.createObject("Pit");
+    pit.transform().setPosition({0, -6, 20});
+    pit.transform().setRotation(Quaternion::euler(0, 90, 0));
+    auto& box = pit.addComponent<BoxCollider>();
+    box.isTrigger = true;
+    box.size = {4, 1, 30};
+    pit.addComponent<deathGround>();
+    GameObject& portal = engine.createObject("Portal");
+    portal.transform().setPosition({-20, 1, -5});
+    auto& sphere = portal.addComponent<SphereCollider>();
+    sphere.isTrigger = true;
+    sphere.radius = 1.5f;
+    portal.addComponent<CatGodTeleport>();
+    GameObject& cylinder = engine.createObject("Cylinder");
+    cylinder.transform().setPosition({20, 1, -5});
+    auto& trigger = cylinder.addComponent<BoxCollider>();
+    trigger.isTrigger = true;
+    trigger.size = {2, 2, 2};
+    cylinder.addComponent<TeleportCylinder>();
+    // Any other trigger is no obstacle.
+    GameObject& pickup = engine.createObject("Crate");
+    pickup.transform().setPosition({0, 0.5f, -20});
+    pickup.addComponent<BoxCollider>().isTrigger = true;
+    engine.step(Time::kFixedDeltaTime);
+
+    const std::vector<GroundCircle> circles = app::groundObstacles(engine, yarn);
+    struct Case {
+        Vector2 at;
+        bool blocked;
+    };
+    const Case cases[] = {
+        {{-14.9f, 20}, true}, {{14.9f, 21.9f}, true}, {{0, 18.1f}, true},  // the pit, end to end
+        {{0, 24.5f}, false}, {{18, 20}, false},                            // beside and past its end
+        {{-20, -5}, true}, {{-20, -2}, false},                            // the portal
+        {{20.9f, -4.1f}, true}, {{20, -1}, false},                        // the cylinder
+        {{0, -20}, false},                                                 // the crate
+    };
+    for (const Case& c : cases) EXPECT_EQ(covered(circles, c.at), c.blocked) << c.at.x << ", " << c.at.y;
+}
