@@ -4,6 +4,7 @@
 
 #include "LevelRun.h"
 #include "objects/BoosterRamp.h"
+#include "objects/GhostCat.h"
 #include "objects/monocatCattail.h"
 #include "platform/physics/Physics.h"
 
@@ -135,4 +136,23 @@ TEST_F(FootHillsHard, ARacerThroughASlickSpinsAndTheSlickShrinksAwayAfterItsTime
     EXPECT_GT(spin, 0.5f) << "it spun";
     // Eight seconds after it was made it shrinks, about 4.5 s at 72 frames a second more.
     EXPECT_TRUE(run.runUntil([&] { return !slick.get(); }, run.levelTime() + 15));
+}
+
+TEST_F(FootHillsHard, TheGhostCatWalksItsRoundOfMarkersAndItsTrailFades) {
+    GameObject* ghost = run.engine.find("TrackObjects")->findChild("Haunt/GhostCat");
+    ASSERT_NE(ghost, nullptr);
+    // The markers stand at the corners of x 8..24, z -18..-6.
+    bool corners[4] = {};
+    for (int i = 0; i < 72 * 30; ++i) {
+        run.step();
+        const Vector3 p = ghost->transform().position();
+        ASSERT_TRUE(p.x > 7.5f && p.x < 24.5f && p.z > -18.5f && p.z < -5.5f) << p.x << ", " << p.z << " at " << i;
+        for (int c = 0; c < 4; ++c)
+            if (Vector2::distance({p.x, p.z}, {c % 3 ? 24.0f : 8.0f, c < 2 ? -6.0f : -18.0f}) < 0.1f) corners[c] = true;
+    }
+    for (bool seen : corners) EXPECT_TRUE(seen);
+    // Three seconds of trail at four pieces a second.
+    const size_t pieces = run.engine.findObjectsOfType<GhostCatPieceDisappear>().size();
+    EXPECT_GE(pieces, 11u);
+    EXPECT_LE(pieces, 13u);
 }
