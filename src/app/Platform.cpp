@@ -129,6 +129,18 @@ ContentCheckReport checkContentFolder(const std::string& contentDir) {
             material->name = name;
             engine.assets().add(Material::kKind, material);
         }
+        // The headset's controller bindings: "FILE: PLACE: what".
+        if (source->exists(kXrBindingsFile)) {
+            const std::string path = source->displayName(kXrBindingsFile);
+            std::vector<std::string> found;
+            loadXrBindings(path, found);
+            for (const std::string& f : found) {
+                std::string rest = f.starts_with(path + ": ") ? f.substr(path.size() + 2) : f;
+                const size_t colon = rest.find(": ");
+                if (colon == std::string::npos) faults.add(ContentFault{path, "", rest});
+                else faults.add(ContentFault{path, rest.substr(0, colon), rest.substr(colon + 2)});
+            }
+        }
     };
     return checkContent(source, prepare, checkAssets);
 }

@@ -86,6 +86,20 @@ TEST(ContentCheck, MaterialsAndPicturesComeFromTheFolderAndNameTheirOwnFiles) {
               }));
 }
 
+TEST(ContentCheck, TheHeadsetsControllerBindingsAreCheckedToo) {
+    ContentFolder folder;
+    fs::create_directories(folder.path() + "/input");
+    folder.write("scenes/build-order.json", R"(["Intro"])");
+    folder.write("scenes/Intro.json", R"({ "objects": [] })");
+    folder.write("input/openxr-bindings.json",
+                 R"({"profiles": [{"path": "/interaction_profiles/a/b", "bindings": {"primary": "/input/a/click"}}]})");
+    ContentCheckReport report = app::checkContentFolder(folder.path());
+    const std::string d = folder.path();
+    EXPECT_EQ(report.faults.texts(),
+              (std::vector<std::string>{d + "/input/openxr-bindings.json: /profiles/0/bindings: a profile needs an "
+                                            "\"aim\" pose to point with; that profile is left out"}));
+}
+
 TEST(ContentFolderInTheGame, ABadMaterialIsLoggedWithItsFileAndTheLevelBuildsWithTheDefault) {
     ContentFolder folder;
     folder.write("scenes/build-order.json", R"(["Intro"])");

@@ -119,6 +119,6 @@ std::vector<XrProfileBindings> loadXrBindings(const std::string& path, std::vect
     return parseXrBindings(*text, path, faults);
 }
 
-std::string defaultXrBindingsPath() { return contentDir() + "/input/openxr-bindings.json"; }
+std::string defaultXrBindingsPath() { return contentDir() + "/" + kXrBindingsFile; }
 
 }  // namespace yr

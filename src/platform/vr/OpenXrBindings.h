@@ -42,7 +42,8 @@ std::vector<XrProfileBindings> parseXrBindings(std::string_view text, const std:
                                                std::vector<std::string>& faults);
 std::vector<XrProfileBindings> loadXrBindings(const std::string& path, std::vector<std::string>& faults);
 
-// The game's own file under the content folder.
+// The file under the content folder, and the game's own.
+inline constexpr const char* kXrBindingsFile = "input/openxr-bindings.json";
 std::string defaultXrBindingsPath();
 
 }  // namespace yr
