@@ -72,8 +72,8 @@ bool CatAI::ObstacleInFront() {
     }
     if (direction.sqrMagnitude() == 0) return false;
     direction = direction.normalized();
-    // The lean shifts the racer's own box sideways, up to 3 units, so the
-    // ray can start outside it and meet it first: look on past its own box.
+    // The ray can report the racer's own box as its first hit (the lean
+    // moves the box up to 3 units off the racer's centre): look on past it.
     Vector3 from = transform().position();
     float length = ahead;
     for (int tries = 0; tries < kSelfHitsSkipped; ++tries) {
