@@ -10,7 +10,10 @@
 #include "platform/core/Log.h"
 #include "platform/vr/VrRuntime.h"
 #include "support/Allocations.h"
+#include "racer/Kitten.h"
 #include "track/Yarn.h"
+
+#include <algorithm>
 
 using namespace yr;
 
@@ -150,6 +153,35 @@ void BM_FootHillsLoad(benchmark::State& state) {
     state.counters["allocs"] = benchmark::Counter(double(allocations), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_FootHillsLoad)->Arg(0)->Arg(1)->ArgName("reload")->Unit(benchmark::kMillisecond);
+
+// The same race on a path of 2,000 points: the drawn loop resampled finely,
+// in the one list every racer shares, each racer heading for the point
+// where it was.
+void BM_FootHillsRaceFrame2000(benchmark::State& state) {
+    FootHills level;
+    double raceStart = 0;
+    runPhase(
+        state, level,
+        [&] {
+            if (!level.playUntil([](Yarn& y) { return y.raceStart; })) return false;
+            raceStart = level.engine.time().timeSinceLevelLoad();
+            auto& path = *level.yarn()->savedPositions;
+            const size_t n = path.size();
+            std::vector<Vector3> dense;
+            for (size_t i = 0; i < 2000; ++i) {
+                const float at = float(i) * float(n - 1) / 2000.0f;
+                const size_t k = size_t(at);
+                dense.push_back(Vector3::lerp(path[k], path[std::min(k + 1, n - 1)], at - float(k)));
+            }
+            for (const auto& o : level.engine.objects())
+                if (auto* k = o->getComponent<Kitten>(); k && k->savedPositions.get() == &path)
+                    k->nextPos = int(float(k->nextPos) * 2000.0f / float(n));
+            path = std::move(dense);
+            return true;
+        },
+        [&] { return level.engine.time().timeSinceLevelLoad() > raceStart + 20; });
+}
+BENCHMARK(BM_FootHillsRaceFrame2000)->Unit(benchmark::kMicrosecond);
 
 void BM_FootHillsPlanLoop(benchmark::State& state) {
     FootHills level;

@@ -1,6 +1,8 @@
 #include "aiming/Shooter.h"
 
+#include "flow/OverLordGameLogic.h"
 #include "flow/StoredKeys.h"
+#include "objects/burgerScript.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/storage/PreferenceStore.h"
@@ -79,6 +81,101 @@ void Shooter::onAfterFrame() {
         return;
     }
     endDrawingAim();
+    if (racer && !shooterDemoMode) racingSteps(*racer);
+}
+
+void Shooter::doubleTapStamping() {
+    if (doubleTapTimeStamp != -1 && time().timeSinceLevelLoad() - doubleTapTimeStamp > kDoubleTapSeconds) {
+        doubleTap = 0;
+        doubleTapTimeStamp = -1;
+    }
+}
+
+void Shooter::cancelDoubleTap() {
+    doubleTap = 0;
+    doubleTapTimeStamp = -1;
+}
+
+void Shooter::racingSteps(Kitten& racer) {
+    doubleTapStamping();
+    // A tap: the end of a touch on the touchpad with a controller, a click
+    // of the primary button without one.
+    bool tap = false;
+    if (controllerIsActive) {
+        VrRuntime& vr = VrRuntime::of(engine());
+        const HandState& hand = vr.hand(vr.connected(Hand::Right) ? Hand::Right : Hand::Left);
+        if (hand.touch.held) {
+            touched = true;
+        } else if (touched) {
+            touched = false;
+            tap = true;
+        }
+    } else {
+        tap = Input::of(engine()).pointerReleased(0);
+    }
+    if (tap && doubleTap <= 1) {
+        doubleTap += 1;
+        doubleTapTimeStamp = time().timeSinceLevelLoad();
+    }
+    if (doubleTap >= 2) {
+        doubleTap = 0;
+        fire(racer);
+    }
+}
+
+bool Shooter::inLevelMenuShown() const {
+    GameObject* o = overlord.get();
+    auto* flow = o ? o->getComponent<OverLordGameLogic>() : nullptr;
+    GameObject* m = flow ? flow->menu.get() : nullptr;
+    return m && m->activeInHierarchy();
+}
+
+GameObject* Shooter::throwBurgerFromCamera(const Ref<GameObject>& target) {
+    GameObject* tmpl = burgerPrefab.get();
+    if (!tmpl) return nullptr;
+    GameObject& b = instantiate(*tmpl, transform().position(), transform().rotation());
+    b.transform().setPosition(b.transform().position() + Vector3(0, -0.2f, 0.2f));
+    if (auto* script = b.getComponent<burgerScript>()) script->homingTarget = target;
+    return &b;
+}
+
+void Shooter::fire(Kitten& racer) {
+    const std::string& element = racer.collectedElement.name;
+    if (element == "BURGER") {
+        if (racer.amountOfBurgers < 1 || inLevelMenuShown()) return;
+        racer.amountOfBurgers -= 1;
+        if (racer.amountOfBurgers <= 0) racer.hideWeapons();
+        racer.updateWeaponText();
+        if (SoundLibrary* s = soundLib.get()) s->playBurgerThrowSound();
+        throwBurgerFromCamera({});
+        racer.setLockText(" ");
+        racer.homingLocked = false;
+        racer.homingObject = {};
+    } else if (element == "ELECTRICITY") {
+        racer.shootElectricity();
+    } else if (element == "MOLOCATCOCKTAIL") {
+        racer.throwMonocatCattail();
+    } else if (element == "BUBBLEGUM") {
+        racer.turnBubbleGumOnOff(true);
+    } else if (element == "GHOST") {
+        racer.turnGhostOnOff(true);
+    } else if (element == "TELEPORT") {
+        racer.activateFastForward();
+    }
+}
+
+void Shooter::autoshoot() {
+    Kitten* racer = kittenCat.get();
+    if (!racer) return;
+    if (racer->amountOfBurgers > 0) {
+        racer->amountOfBurgers -= 1;
+        if (racer->amountOfBurgers <= 0) racer->hideWeapons();
+        racer->updateWeaponText();
+        throwBurgerFromCamera(racer->homingObject);
+    }
+    racer->homingObject = {};
+    racer->homingLocked = false;
+    racer->setLockText(" ");
 }
 
 void Shooter::drawingAim(Yarn& y) {

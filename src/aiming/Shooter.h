@@ -61,6 +61,12 @@ public:
     // The routine that runs every frame after all other frame work.
     void onAfterFrame() override;
 
+    // The homing throw when the racer's lock completes.
+    void autoshoot();
+    // Expires a single tap after 0.2 s.
+    void doubleTapStamping();
+    void cancelDoubleTap();
+
     void makeLineRendererAppear();
     void makeLineRendererDisappear();
     void zeroLineRenderer();
@@ -70,6 +76,15 @@ private:
     void drawingAim(Yarn& yarnComponent);
     // The first frame of the racing steps takes the hotspot away.
     void endDrawingAim();
+    // The racing steps: count taps, fire the held element on a double tap.
+    void racingSteps(Kitten& racer);
+    void fire(Kitten& racer);
+    // A burger from the camera, a little below and ahead of the eyes.
+    GameObject* throwBurgerFromCamera(const Ref<GameObject>& target);
+    bool inLevelMenuShown() const;
+
+public:
+    static constexpr float kDoubleTapSeconds = 0.2f;  // from one counted tap to the next
 };
 
 }  // namespace yr

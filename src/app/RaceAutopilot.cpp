@@ -6,6 +6,7 @@
 
 #include "ai/CatAI.h"
 #include "flow/StoredKeys.h"
+#include "platform/render/Camera.h"
 #include "racer/Kitten.h"
 
 namespace yr::app {
@@ -77,6 +78,9 @@ void RaceAutopilot::count(Engine& engine, Kitten& player) {
             if (auto* k = o->getComponent<Kitten>()) tallies_.push_back({k, k->characterName(), false});
         for (Tally& t : tallies_) {
             t.lastNextPos = t.racer->nextPos;
+            t.lastBurgers = t.racer->amountOfBurgers;
+            t.lastHitAt = t.racer->hitWithBurgerTime;
+            t.lastDroppedCoin = t.racer->instaCoinCopy;
             t.lastZap = t.racer->zap;
         }
     }
@@ -90,6 +94,13 @@ void RaceAutopilot::count(Engine& engine, Kitten& player) {
         t.lastNextPos = k->nextPos;
         if (k->zap.get() && k->zap != t.lastZap) ++t.pathResets;
         t.lastZap = k->zap;
+        // Burgers go one at a time; a crate puts the count back up to ten.
+        if (k->amountOfBurgers == t.lastBurgers - 1) ++t.burgersThrown;
+        t.lastBurgers = k->amountOfBurgers;
+        if (k->hitWithBurgerTime != -1 && k->hitWithBurgerTime != t.lastHitAt) ++t.hitsTaken;
+        t.lastHitAt = k->hitWithBurgerTime;
+        if (k->instaCoinCopy.get() && k->instaCoinCopy != t.lastDroppedCoin) ++t.coinsKnockedLoose;
+        t.lastDroppedCoin = k->instaCoinCopy;
     }
 }
 
@@ -114,6 +125,77 @@ void RaceAutopilot::drive(Engine& engine, ScriptedController& controller, Kitten
     // every 1.5 s, so holding the shake longer does nothing more.
     float side = 0;
     hand.acceleration = blocked(player, &side) ? Vector3(side * kFlick, 0, 0) : Vector3::zero();
+    useWeapons(engine, controller, player);
+}
+
+Kitten* RaceAutopilot::rivalAhead(const Kitten& player, float range) const {
+    const Transform& me = player.transform();
+    Kitten* best = nullptr;
+    float bestDistance = range;
+    for (const Tally& t : tallies_) {
+        Kitten* rival = t.racer.get();
+        if (!rival || rival == &player || !rival->gameObject().activeInHierarchy()) continue;
+        const Vector3 d = rival->transform().position() - me.position();
+        const float distance = d.magnitude();
+        if (distance < 1 || distance > bestDistance) continue;
+        if (Vector3::dot(d / distance, me.forward()) < kSightCone) continue;
+        best = rival;
+        bestDistance = distance;
+    }
+    return best;
+}
+
+// Turns the head so the eyes look at `target`, or straight ahead.
+void RaceAutopilot::lookAt(Engine& engine, ScriptedController& controller, const Vector3* target) {
+    Camera* cam = Camera::main(engine);
+    if (!cam) return;
+    Vector3 want;
+    if (target) {
+        Transform& eye = cam->transform();
+        const Quaternion parent = eye.parent() ? eye.parent()->rotation() : Quaternion::identity();
+        // The camera's base pose under the head turn, undone from its pose now.
+        const Quaternion base = eye.localRotation() * Quaternion::inverse(Quaternion::euler(head_));
+        const Quaternion local = Quaternion::inverse(parent) * Quaternion::lookRotation(*target - eye.position());
+        want = (Quaternion::inverse(base) * local).eulerAngles();
+    }
+    head_ = want;
+    controller.head() = want;
+}
+
+void RaceAutopilot::useWeapons(Engine& engine, ScriptedController& controller, Kitten& player) {
+    ScriptedController::LiveHand& hand = controller.hand(Hand::Right);
+    // A double tap in progress: touch, let go, touch, let go, a frame each.
+    if (tapSteps_ > 0) {
+        hand.touch = tapSteps_ % 2 == 0;
+        --tapSteps_;
+        return;
+    }
+    hand.touch = false;
+    const float now = engine.time().timeSinceLevelLoad();
+    const std::string& held = player.collectedElement.name;
+    if (held == "BURGER" && player.amountOfBurgers > 0) {
+        // Resting the eyes on a rival ahead locks on; the lock fires itself.
+        Kitten* rival = rivalAhead(player, kSightRange);
+        if (rival) {
+            const Vector3 at = rival->transform().position();
+            lookAt(engine, controller, &at);
+        } else {
+            lookAt(engine, controller, nullptr);
+        }
+        if (rival && Vector3::distance(rival->transform().position(), player.transform().position()) < kThrowRange &&
+            now - lastThrowAt_ > kThrowEvery) {
+            tapSteps_ = 4;
+            lastThrowAt_ = now;
+        }
+        return;
+    }
+    lookAt(engine, controller, nullptr);
+    // A power-up it holds: used on the first stretch of the race.
+    if (const int* charges = player.chargesOf(held); charges && *charges > 0 && held != "BURGER" &&
+                                                     now - lastThrowAt_ > kThrowEvery) {
+        tapSteps_ = 4;
+        lastThrowAt_ = now;
+    }
 }
 
 // The announcement waits for a click; then the results panel shows.
@@ -168,7 +250,9 @@ std::vector<std::string> RaceAutopilot::report() const {
         std::string line = "racer " + t.character + (t.you ? " (you)" : "") + ": " + std::to_string(t.loops) +
                            (t.loops == 1 ? " loop" : " loops") + ", path point " + std::to_string(k->nextPos) +
                            " of " + std::to_string(points) + ", " + std::to_string(t.pathResets) +
-                           (t.pathResets == 1 ? " path reset" : " path resets") + ", " + plural(coins, "coin");
+                           (t.pathResets == 1 ? " path reset" : " path resets") + ", " + std::to_string(t.burgersThrown) +
+                           " burgers thrown, " + std::to_string(t.hitsTaken) + " hits taken, " +
+                           std::to_string(t.coinsKnockedLoose) + " coins knocked loose, " + plural(coins, "coin");
         // A competitor's driver: how long it braked, and for what.
         if (const auto* ai = k->getComponent<CatAI>()) {
             char braking[96];

@@ -35,6 +35,12 @@ public:
         int pathResets = 0;
         int lastNextPos = 0;
         Ref<GameObject> lastZap;  // a new zap means the game put the racer back
+        int burgersThrown = 0;
+        int hitsTaken = 0;
+        int coinsKnockedLoose = 0;
+        int lastBurgers = 0;
+        float lastHitAt = -1;
+        Ref<GameObject> lastDroppedCoin;
     };
     const std::vector<Tally>& tallies() const { return tallies_; }
     // One line per racer, the player's first:
@@ -55,6 +61,10 @@ public:
     static constexpr float kBlockedAhead = 4.5f;  // a rival this near ahead blocks the way
     static constexpr float kBlockedSide = 1.2f;   // ...and this near the racer's line
     static constexpr float kFlick = 25;           // m/s² sideways: a flick
+    static constexpr float kSightRange = 30;      // units: a rival this near ahead is worth a look
+    static constexpr float kSightCone = 0.8f;     // cosine of the widest angle it looks aside
+    static constexpr float kThrowRange = 12;      // units: near enough for a plain throw
+    static constexpr float kThrowEvery = 3;       // s between plain throws
 
 private:
     void count(Engine& engine, Kitten& player);
@@ -62,11 +72,19 @@ private:
     bool blocked(const Kitten& player, float* side) const;
 
     void afterTheEnd(Engine& engine, ScriptedController& controller, Kitten& player);
+    // Looks at a rival ahead (the homing lock then fires by itself), throws
+    // at one near enough, and uses a power-up it holds, by double taps.
+    void useWeapons(Engine& engine, ScriptedController& controller, Kitten& player);
+    Kitten* rivalAhead(const Kitten& player, float range) const;
+    void lookAt(Engine& engine, ScriptedController& controller, const Vector3* target);
     void readResults(Engine& engine, Kitten& player);
 
     std::vector<Tally> tallies_;
     std::vector<std::string> results_;
     bool clicked_ = false;
+    int tapSteps_ = 0;          // frames of the double tap still to play
+    float lastThrowAt_ = -1e9f;
+    Vector3 head_;              // the head turn set last, degrees
     Ref<Kitten> player_;
 };
 

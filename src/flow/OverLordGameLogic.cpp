@@ -3,7 +3,7 @@
 namespace yr {
 
 void OverLordGameLogic::reflect(Fields<OverLordGameLogic>& f) {
-    f.add("onboardingLevel", &OverLordGameLogic::onboardingLevel);
+    f.add("onboardingLevel", &OverLordGameLogic::onboardingLevel).add("menu", &OverLordGameLogic::menu);
 }
 
 void OverLordGameLogic::onStart() { thisSceneName = engine().scenes().activeScene().name; }

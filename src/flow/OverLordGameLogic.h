@@ -12,6 +12,7 @@ class OverLordGameLogic : public Component {
 public:
     std::string thisSceneName;    // the active scene's name, taken at start
     bool onboardingLevel = false;  // author
+    Ref<GameObject> menu;          // author: the in-level menu; a burger waits while it shows
 
     static void reflect(Fields<OverLordGameLogic>& f);
 

@@ -12,6 +12,7 @@
 //   KittenAttacks.cpp  burgers, bottles, swipes, hits
 //   KittenScoring.cpp  the race clock, the end of the race, results, texts
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/audio/AudioListener.h"
@@ -32,6 +33,7 @@
 
 namespace yr {
 
+class Camera;
 class OverLordGameLogic;
 class Shooter;
 class burgerScript;
@@ -209,6 +211,36 @@ public:
     // The end of a burger hit: the mass back, the soot gone.
     void unBurger();
 
+    // --- The held element and the power-ups (KittenPowerUps.cpp) ---------------------
+    // The weapon display: the held element's label and charges.
+    void showWeapons();
+    void updateWeaponText();
+    void activateFastForward();
+    void unFastForward();
+    void turnBubbleGumOnOff(bool onoff);
+    void turnGhostOnOff(bool onoff);
+    void bubbleGum();
+    // The charges counter of an element, or none for "None" and unknown names.
+    int* chargesOf(std::string_view element);
+    static const char* weaponLabel(std::string_view element);
+
+    // --- Throws and the homing lock (KittenThrows.cpp) ---------------------------------
+    // Throws a burger at `target` (none: straight ahead), or at the locked
+    // racer when the homing lock is complete.
+    void shootBurger(GameObject* target);
+    void throwMonocatCattail();
+    void ramCat(Transform& anotherCatTransform, float forwardForceMultiplier);
+    void shootElectricity();
+    void staticElectricity();
+    void zapVisuals();
+    // The player's lock on the competitor under the sight, every frame while
+    // it holds burgers; it fires by itself after kLockFrames frames.
+    void homingBurgerSystem();
+    // The lock display's text, if the level has one.
+    void setLockText(const char* text);
+    // Burgers and bottles start at the top front of the racer's box.
+    Vector3 throwPoint() const;
+
     // Taking the path (KittenTrack.cpp).
     // Starts loadTrackFromFile if and only if loadTrackFromFileBool is set.
     void loadTrackFromFileSetup();
@@ -249,9 +281,18 @@ public:
     static constexpr float kDroppedCoinBehind = 3.0f;  // units behind the racer a knocked-loose coin lands
     // Faces on the live board.
     static constexpr int kFaceBlink = 1, kFaceIntense = 2, kFaceHappy = 3, kFaceShock = 4;
+    static constexpr float kFastForwardSeconds = 2.0f;
+    static constexpr float kBubbleGumSeconds = 5.0f;
+    static constexpr float kGhostSeconds = 5.0f;
+    static constexpr int kBurgersPerCrate = 10;
 
 private:
     void hideFeedbackWhenDue();
+    void expirePowerUps();
+    void takeWeaponCrate(GameObject& crate);
+    void praiseCoin();
+    GameObject* launchBurger(const Ref<GameObject>& target);
+    Ref<Camera> mainCamera_;        // the sight's eye, found on first use
     void standingsOrder();
     OverLordGameLogic* flowLogic() const;
     void applyCharacterTuning();

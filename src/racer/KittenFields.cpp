@@ -36,6 +36,7 @@ void Kitten::reflect(Fields<Kitten>& f) {
         .add("burgerPrefab", &Kitten::burgerPrefab)
         .add("monocatBottlePrefab", &Kitten::monocatBottlePrefab)
         .add("amountOfCattails", &Kitten::amountOfCattails)
+        .add("collectedElement", &Kitten::collectedElement)
         .add("forceTiltBool", &Kitten::forceTiltBool)
         .add("forceTiltAmount", &Kitten::forceTiltAmount)
         .add("audioListener", &Kitten::audioListener)

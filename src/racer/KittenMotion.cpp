@@ -60,6 +60,8 @@ void Kitten::onFrame() {
             if (GameObject* t = timerGO.get(); t && t->activeSelf()) t->setActive(false);
         return;
     }
+    // 4. The homing lock.
+    if (!competitor && collectedElement.name == "BURGER") homingBurgerSystem();
     // 5. Engine pitch follows the forward speed.
     if (Rigidbody* body = rigidbody.get())
         zWheelSpeed = transform().inverseTransformDirection(body->velocity()).z;

@@ -9,6 +9,7 @@
 #include "flow/StoredKeys.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/storage/PreferenceStore.h"
 #include "racer/Kitten.h"
 #include "racer/RankingSystemControls.h"
@@ -186,6 +187,17 @@ void Kitten::onStart() {
         if (!anim) anim = model->getComponentInChildren<Animator>(true);
     }
     character_ = characterName();
+    // The ghost swaps the looks of the shown model's body and tail: a level
+    // that leaves them unset gets that model's own, and its own colour back.
+    if (GameObject* model = catControls.get()) {
+        if (!body.get())
+            if (Transform* b = model->transform().find("Body")) body = b->gameObject().ref();
+        if (!tail.get())
+            if (Transform* t = model->transform().find("Tail")) tail = t->gameObject().ref();
+    }
+    if (!originalMaterialBody)
+        if (GameObject* b = body.get())
+            if (auto* r = b->getComponent<MeshRenderer>()) originalMaterialBody = r->sharedMaterial;
 
     // 12.
     applyCharacterTuning();

@@ -88,6 +88,22 @@ std::shared_ptr<Texture> water() {
     });
 }
 
+// A white ring with soft edges, for sights and markers; `ticks` adds four
+// short marks across it.
+std::shared_ptr<Texture> ring(bool ticks) {
+    auto t = std::make_shared<Texture>(128, 128);
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x) {
+            const float dx = (float(x) + 0.5f) / 64 - 1, dy = (float(y) + 0.5f) / 64 - 1;
+            const float d = std::sqrt(dx * dx + dy * dy);
+            float a = std::clamp(1 - std::fabs(d - 0.78f) / 0.09f, 0.0f, 1.0f);
+            if (ticks && (std::fabs(dx) < 0.04f || std::fabs(dy) < 0.04f) && d > 0.55f && d < 1.0f) a = 1;
+            t->setPixel(x, y, {1, 1, 1, a});
+        }
+    t->repeat = false;
+    return t;
+}
+
 std::shared_ptr<Texture> particle() {
     auto t = std::make_shared<Texture>(64, 64);
     for (int y = 0; y < 64; ++y)
@@ -178,6 +194,8 @@ std::shared_ptr<Texture> named(std::string_view name) {
     else if (name == "snow") t = noise(Color::rgb8(218, 228, 240), Color::rgb8(255, 255, 255), 8, 3, 81);
     else if (name == "water") t = water();
     else if (name == "particle") t = particle();
+    else if (name == "ring") t = ring(false);
+    else if (name == "crosshair") t = ring(true);
     else if (name == "smiley") t = smiley();
     if (t) t->name = std::string(name);
     return t;
