@@ -35,6 +35,7 @@ void RaceAutopilot::letGo(ScriptedController& controller) {
     hand.primary = false;
     hand.acceleration = Vector3::zero();
     hand.orientation.z = 0;
+    hand.touch = false;
 }
 
 // Signed distance of the path from the racer along its right axis: positive
@@ -118,14 +119,41 @@ void RaceAutopilot::drive(Engine& engine, ScriptedController& controller, Kitten
         return;
     }
     hand.trigger = 1;
-    // Roll towards the path: a roll to the left pushes the racer left.
-    const float off = offPath(player);
+    // Roll towards the path, or towards a weapon crate just ahead: a roll to
+    // the left pushes the racer left.
+    float off = offPath(player);
+    float flickTo = 0;  // a flick towards a crate off to the side
+    if (GameObject* crate = crateAhead(engine, player)) {
+        const Transform& me = player.transform();
+        const Vector3 d = flat(crate->transform().position() - me.position());
+        off = Vector3::dot(d, flat(me.right()));
+        if (std::fabs(off) > 1.2f) flickTo = off > 0 ? 1.0f : -1.0f;
+    }
     hand.orientation.z = std::clamp(-off * kRollPerUnit, -kMaxRoll, kMaxRoll);
     // A rival in the way: flick past it. The game lets a flick through only
     // every 1.5 s, so holding the shake longer does nothing more.
     float side = 0;
-    hand.acceleration = blocked(player, &side) ? Vector3(side * kFlick, 0, 0) : Vector3::zero();
+    if (flickTo == 0 && blocked(player, &side)) flickTo = side;
+    hand.acceleration = Vector3(flickTo * kFlick, 0, 0);
     useWeapons(engine, controller, player);
+}
+
+// The nearest weapon crate ahead within reach of a swerve, while the racer
+// holds no burger.
+GameObject* RaceAutopilot::crateAhead(Engine& engine, const Kitten& player) const {
+    if (player.collectedElement.name == "BURGER" && player.amountOfBurgers > 0) return nullptr;
+    const Transform& me = player.transform();
+    GameObject* best = nullptr;
+    float bestDistance = kCrateReach;
+    for (GameObject* crate : engine.findObjectsWithTag("SabotageElement")) {
+        const Vector3 d = flat(crate->transform().position() - me.position());
+        const float distance = d.magnitude();
+        if (distance > bestDistance || distance < 0.5f) continue;
+        if (Vector3::dot(d / distance, flat(me.forward())) < 0.3f) continue;
+        best = crate;
+        bestDistance = distance;
+    }
+    return best;
 }
 
 Kitten* RaceAutopilot::rivalAhead(const Kitten& player, float range) const {

@@ -65,6 +65,7 @@ public:
     static constexpr float kSightCone = 0.8f;     // cosine of the widest angle it looks aside
     static constexpr float kThrowRange = 12;      // units: near enough for a plain throw
     static constexpr float kThrowEvery = 3;       // s between plain throws
+    static constexpr float kCrateReach = 12;      // units: a crate this near ahead is worth a swerve
 
 private:
     void count(Engine& engine, Kitten& player);
@@ -76,6 +77,7 @@ private:
     // at one near enough, and uses a power-up it holds, by double taps.
     void useWeapons(Engine& engine, ScriptedController& controller, Kitten& player);
     Kitten* rivalAhead(const Kitten& player, float range) const;
+    GameObject* crateAhead(Engine& engine, const Kitten& player) const;
     void lookAt(Engine& engine, ScriptedController& controller, const Vector3* target);
     void readResults(Engine& engine, Kitten& player);
 

@@ -198,6 +198,7 @@ public:
 
     // --- Pick-ups (KittenPickups.cpp) ----------------------------------------------
     void onTriggerEnter(Collider& other) override;
+    void onTriggerExit(Collider& other) override;
     // On the player's racer: a competitor took a coin. Counts it among the
     // coins taken by all, refreshes the board and tests for the end.
     void coinCollectedByCompetitor();
@@ -285,6 +286,8 @@ public:
     static constexpr float kBubbleGumSeconds = 5.0f;
     static constexpr float kGhostSeconds = 5.0f;
     static constexpr int kBurgersPerCrate = 10;
+    static constexpr float kStreakSeconds = 2.0f;    // at most this between coins of a streak
+    static constexpr int kStreakBoostFrom = 4;       // the coin of a streak that first boosts
 
 private:
     void hideFeedbackWhenDue();
@@ -299,6 +302,7 @@ private:
     void setModelLean(float zAngle);
     void setModelSideways(float x);
     void advanceNextPos();
+    Vector3 standingOn(Vector3 point) const;
     Vector3 pathPoint(int i) const { return (*savedPositions)[size_t(i)]; }
     bool hasPath() const { return savedPositions && !savedPositions->empty(); }
     bool leans() const;

@@ -9,6 +9,7 @@
 #include "aiming/Shooter.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/input/Input.h"
+#include "platform/physics/Physics.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/vr/VrRuntime.h"
 #include "racer/Kitten.h"
@@ -76,6 +77,8 @@ void Kitten::onFrame() {
     }
     // 7.
     recoverFromBurgerWhenDue();
+    // 8.
+    expirePowerUps();
     // 9. A competitor's driver does the rest in its own hooks.
     if (competitor) {
         checkForPoints();
@@ -240,8 +243,8 @@ void Kitten::checkForPoints() {
         advanceNextPos();
     } else {
         if (fastForward) {
-            me.lookAt(after);
-            me.setPosition(target);
+            me.setPosition(standingOn(target));
+            me.lookAt(Vector3(after.x, me.position().y, after.z));
         } else {
             targetDir = Vector3(target.x, y, target.z) - me.position();
             neededRotation = Quaternion::lookRotation(targetDir, Vector3::up());
@@ -261,6 +264,19 @@ void Kitten::checkForPoints() {
         if (LineRenderer* line = lineIndicator.get()) line->positions = lineArrayPositions;
         if (std::fabs(from.y - to.y) > kCompetitorFallLimit && grounded) pathReset();
     }
+}
+
+// A path point is where the yarn's centre rolled; a racer put there stands
+// with the bottom of its box on the ground under it, not sunk into it.
+Vector3 Kitten::standingOn(Vector3 point) const {
+    const BoxCollider* box = box_.get();
+    if (!box) return point;
+    RaycastHit ground;
+    if (!physics::raycast(engine(), point + Vector3(0, 2, 0), Vector3::down(), ground, 6, layers::kPointer) ||
+        !ground.gameObject.get() || !ground.gameObject->compareTag("Ground"))
+        return point;
+    const float lift = box->size.y * 0.5f - box->center.y;
+    return Vector3(point.x, ground.point.y + lift + 0.02f, point.z);
 }
 
 void Kitten::pathReset() {

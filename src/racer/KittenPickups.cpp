@@ -1,7 +1,8 @@
-// What a racer drives into: for now the coins. A coin counts for the racer
-// that touches it first (its collider goes off at once), the player's racer
-// keeps the count taken by all and the live board, and every coin ends with
-// the all-coins test of the race end.
+// What a racer drives into: weapon crates, coins and water. A coin counts for
+// the racer that touches it first (its collider goes off at once), the
+// player's racer keeps the count taken by all and the live board, and every
+// coin ends with the all-coins test of the race end. Quick coins in a row
+// boost the racer and earn the player praise.
 #include "objects/CoinIntelligence.h"
 #include "racer/Kitten.h"
 #include "racer/RankingSystemControls.h"
@@ -10,8 +11,57 @@ namespace yr {
 
 void Kitten::onTriggerEnter(Collider& other) {
     GameObject& what = other.gameObject();
+    // Water itself acts on the racer (the track objects); nothing here.
+    if (what.compareTag("SabotageElement")) takeWeaponCrate(what);
     if (what.name() == "Coin") collectCoin(what);
 }
+
+void Kitten::onTriggerExit(Collider& other) {
+    if (other.gameObject().compareTag("Water"))
+        if (GameObject* splash = waterSplash.get()) splash->setActive(false);
+}
+
+// A weapon crate: ten burgers, whatever was left, and the crate is gone for
+// good.
+void Kitten::takeWeaponCrate(GameObject& crate) {
+    if (!competitor) {
+        if (GameObject* mark = weaponIndicator.get()) {
+            mark->setActive(true);
+            const float h = box_.get() ? box_->size.y : 0;
+            mark->transform().setLocalPosition(Vector3(0, h, 0));
+        }
+        showFace(kFaceIntense);
+    }
+    if (SoundLibrary* s = soundLib.get()) s->playBurgerCollectSound();
+    amountOfBurgers = kBurgersPerCrate;
+    collectedElement.name = "BURGER";
+    if (!competitor) {
+        if (GameObject* sight = homingVisuals.get()) sight->setActive(true);
+        showWeapons();
+    }
+    crate.setActive(false);
+}
+
+// Three coins, the third within 2 s of the second, earn a praise text.
+void Kitten::praiseCoin() {
+    const float now = time().timeSinceLevelLoad();
+    const int n = ++cumulativeCoinForFeedback;
+    if (n <= 2) {
+        cumulativeCoinForFeedbackTimeStamp = now + 2;
+        return;
+    }
+    if (now > cumulativeCoinForFeedbackTimeStamp) {
+        cumulativeCoinForFeedback = 0;
+        cumulativeCoinForFeedbackTimeStamp = -1;
+    }
+    if (positiveFeedbackTimeStamp == -1 && now < cumulativeCoinForFeedbackTimeStamp &&
+        cumulativeCoinForFeedback >= 3) {
+        cumulativeCoinForFeedback = 0;
+        cumulativeCoinForFeedbackTimeStamp = -1;
+        if (!feedback.empty()) announceSomething(feedback[size_t(random().range(0, int(feedback.size())))]);
+    }
+}
+
 
 void Kitten::collectCoin(GameObject& coin) {
     // A coin whose pop is still playing was taken already; its collider is
@@ -19,6 +69,13 @@ void Kitten::collectCoin(GameObject& coin) {
     auto* intelligence = coin.getComponent<CoinIntelligence>();
     if (intelligence && intelligence->destroyForRealz) return;
     showFace(kFaceHappy);
+    // A streak: each coin within 2 s of the one before; from the fourth on,
+    // a small push forward.
+    const float now = time().timeSinceLevelLoad();
+    if (coinsInARowTimeStamp + kStreakSeconds < now) coinsInARow = 0;
+    coinsInARowTimeStamp = now;
+    coinsInARow += 1;
+    if (coinsInARow >= kStreakBoostFrom) smallBoost();
     if (intelligence) intelligence->selfDestruct();
     amountOfCoins += 1;
     if (competitor) {
@@ -26,6 +83,7 @@ void Kitten::collectCoin(GameObject& coin) {
     } else {
         coinsCollectedByAll += 1;
         standingsCheck();
+        praiseCoin();
     }
     checkIfRaceShouldEndBecauseAllCoinsAreCollected();
 }

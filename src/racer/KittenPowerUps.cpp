@@ -109,47 +109,6 @@ void Kitten::turnGhostOnOff(bool onoff) {
 
 void Kitten::bubbleGum() {}
 
-// A weapon crate: ten burgers, whatever was left, and the crate is gone for
-// good.
-void Kitten::takeWeaponCrate(GameObject& crate) {
-    if (!competitor) {
-        if (GameObject* mark = weaponIndicator.get()) {
-            mark->setActive(true);
-            const float h = box_.get() ? box_->size.y : 0;
-            mark->transform().setLocalPosition(Vector3(0, h, 0));
-        }
-        showFace(kFaceIntense);
-    }
-    if (SoundLibrary* s = soundLib.get()) s->playBurgerCollectSound();
-    amountOfBurgers = kBurgersPerCrate;
-    collectedElement.name = "BURGER";
-    if (!competitor) {
-        show(homingVisuals, true);
-        showWeapons();
-    }
-    crate.setActive(false);
-}
-
-// Three coins, the third within 2 s of the second, earn a praise text.
-void Kitten::praiseCoin() {
-    const float now = time().timeSinceLevelLoad();
-    const int n = ++cumulativeCoinForFeedback;
-    if (n <= 2) {
-        cumulativeCoinForFeedbackTimeStamp = now + 2;
-        return;
-    }
-    if (now > cumulativeCoinForFeedbackTimeStamp) {
-        cumulativeCoinForFeedback = 0;
-        cumulativeCoinForFeedbackTimeStamp = -1;
-    }
-    if (positiveFeedbackTimeStamp == -1 && now < cumulativeCoinForFeedbackTimeStamp &&
-        cumulativeCoinForFeedback >= 3) {
-        cumulativeCoinForFeedback = 0;
-        cumulativeCoinForFeedbackTimeStamp = -1;
-        if (!feedback.empty()) announceSomething(feedback[size_t(random().range(0, int(feedback.size())))]);
-    }
-}
-
 void Kitten::expirePowerUps() {
     const float now = time().timeSinceLevelLoad();
     if (fastForward && fastForwardTimestamp + kFastForwardSeconds < now) unFastForward();

@@ -26,6 +26,8 @@ struct ShortRace {
         keys::Predrawn.write(run.engine.prefs(), 1);
         for (auto [key, value] : keys) key->write(run.engine.prefs(), value);
         EXPECT_TRUE(run.load(kLevel));
+        // The counts are the tests' own: nobody drives into a coin.
+        run.takeTheCoinsAway();
         player = run.player();
         player->levelTimeComplete = timeLimit;
         EXPECT_TRUE(run.runUntil([&] { return run.yarn()->raceStart; }, 5.0f));
@@ -40,7 +42,6 @@ struct ShortRace {
 TEST(RaceClock, CountsDownInMinutesSecondsAndHundredthsThenEndsTheRaceAtZero) {
     ShortRace race(65);
     Kitten& p = *race.player;
-    race.run.takeTheCoinsAway();
     race.run.step(72);  // a second of racing
     EXPECT_TRUE(p.timerGO->activeSelf());
     EXPECT_TRUE(p.livePositions->activeSelf());

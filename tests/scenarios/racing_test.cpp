@@ -79,7 +79,7 @@ TEST(Racing, EveryRacerLapsTheDrawnLoopAndDrivesAndBrakesWithItsPoses) {
     Animator* anim = player->anim.get();
     ASSERT_NE(anim, nullptr);
     EXPECT_EQ(anim->getLayerWeight(2), 1.0f);
-    EXPECT_GT(anim->getFloat("RaceSpeed"), 1.0f);
+    EXPECT_NEAR(anim->getFloat("RaceSpeed"), player->zWheelSpeed, 0.5f) << "the pose follows the forward speed";
 
     // Let go of the trigger: the racer brakes, its crouch layer takes over
     // and it slows to a standstill.
@@ -122,6 +122,7 @@ protected:
     void SetUp() override {
         keys::Predrawn.write(run.engine.prefs(), 1);
         ASSERT_TRUE(run.load(kLevel));
+        run.takeTheCoinsAway();
         ASSERT_TRUE(run.runUntil([&] { return run.yarn()->raceStart; }, 5.0f));
         run.step(72);
         for (GameObject* o : run.engine.findObjectsWithTag("Competitor"))

@@ -154,7 +154,7 @@ TEST(ReplayFootHills, AReplayThatPartsNamesTheRacerAndTheField) {
         std::string named;
     } cases[] = {
         {"a coin more", [](Kitten& k) { k.amountOfCoins += 1; }, "/Player (Kitten) amountOfCoins"},
-        {"a weapon", [](Kitten& k) { k.collectedElement.name = "BURGER"; }, "/Player (Kitten) collectedElement.name"},
+        {"a weapon", [](Kitten& k) { k.collectedElement.name = "MOLOCATCOCKTAIL"; }, "/Player (Kitten) collectedElement.name"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
