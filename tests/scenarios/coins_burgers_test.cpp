@@ -170,8 +170,6 @@ TEST_F(FootHillsRace, ABurgerThatHitsNothingIsRemovedByItsTimerAfterLanding) {
 }
 
 TEST_F(FootHillsRace, AHomingBurgerTurnsOntoADrivingCompetitorAndHitsIt) {
-    // The race must still be on when the burger flies: nobody takes a coin.
-    run.takeTheCoinsAway();
     run.step(int(10.0f / LevelRun::kDt));
     // The competitor with the most room round it, so nobody else is in the way.
     const std::vector<Kitten*> racers = racersOf(run.engine);
@@ -208,9 +206,7 @@ TEST_F(FootHillsRace, AHomingBurgerTurnsOntoADrivingCompetitorAndHitsIt) {
     EXPECT_GT(bestFacing, 0.99f) << "turned onto it";
     EXPECT_FALSE(object);
     for (Kitten* k : racers) EXPECT_EQ(k->hitWithBurgerTime != -1, k == target) << k->gameObject().name();
-    // It drove on while the burger chased it (the burger may catch it within
-    // the first second).
-    EXPECT_GT(Vector3::distance(target->transform().position(), start), 0.5f) << "the target kept driving";
+    EXPECT_GT(Vector3::distance(target->transform().position(), start), 1.0f) << "the target kept driving";
 }
 
 namespace {
