@@ -16,6 +16,13 @@ std::string printable(const std::string& s) {
     return s.size() > 40 ? out + "..." : out;
 }
 
+// No control characters: what names a scene or a file.
+bool plain(const std::string& s) {
+    for (char c : s)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return false;
+    return true;
+}
+
 // --- Bytes, little-endian ----------------------------------------------------
 
 struct Out {
@@ -203,6 +210,7 @@ uint64_t readHeader(In& h, Header& header) {
     header.gameVersion = h.str();
     header.seed = h.u64();
     header.scene = h.str();
+    if (!plain(header.scene)) h.ok = false;  // scene names are plain words; the message would show it
     header.windowed = (h.u8() & 1) != 0;
     const uint64_t layout = h.varint();
     const uint64_t keys = h.varint();
@@ -223,7 +231,9 @@ uint64_t readHeader(In& h, Header& header) {
         f.name = h.str();
         f.content = h.str();
         // A bare file name: a damaged one must not write outside the fresh folder.
-        if (f.name.empty() || f.name.find('/') != std::string::npos || f.name == "." || f.name == "..") h.ok = false;
+        if (f.name.empty() || f.name.find('/') != std::string::npos || f.name == "." || f.name == ".." ||
+            !plain(f.name))
+            h.ok = false;
         header.dataFiles.push_back(std::move(f));
     }
     return layout;
@@ -354,7 +364,7 @@ Writer::~Writer() {
 
 bool Writer::put(const std::vector<uint8_t>& bytes) {
     if (!error_.empty()) return false;
-    // Handed to the system at once: a killed run keeps every frame it ended.
+    // Handed to the operating system at once: a killed run keeps every frame it ended.
     if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size() || std::fflush(file_) != 0) {
         error_ = "cannot write the replay " + path_ + ": " + std::strerror(errno);
         return false;

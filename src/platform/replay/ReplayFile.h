@@ -4,10 +4,11 @@
 // the controls, and the state hash after the frame. docs/replay-format.md
 // describes the bytes.
 //
-// The writer appends each frame as it ends and hands it to the system at
-// once, so a run that is killed keeps every frame it finished. Frames are
-// stored as changes to the frame before, so a frame in which little moves
-// costs a few bytes. The reader takes a file cut short for what it holds.
+// The writer appends each frame as it ends and hands it to the operating
+// system at once, so a run that is killed keeps every frame it finished.
+// Frames are stored as changes to the frame before, so a frame in which
+// little moves costs a few bytes. The reader takes a file cut short for what
+// it holds.
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -80,7 +81,7 @@ public:
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
 
-    // Appends a frame and hands it to the system. False once a write failed
+    // Appends a frame and hands it to the operating system. False once a write failed
     // (a full disk); the reason is in error().
     bool write(const Frame& frame);
     long frames() const { return frames_; }

@@ -228,9 +228,14 @@ TEST(ReplayFile, WhatIsNoReplayOfThisGameIsRefusedInOneLine) {
         Writer::create(dir.file("header.yrr"), h, error);
         return fileBytes(dir.file("header.yrr"));
     };
-    // A file name that would reach out of the fresh data folder.
+    // A file name that would reach out of the fresh data folder, or one and
+    // a scene name that a message could not show on one line.
     Header out = sampleHeader();
     out.dataFiles = {{"../prefs.db", "x"}};
+    Header unprintableFile = sampleHeader();
+    unprintableFile.dataFiles = {{"track\n.json", "x"}};
+    Header unprintableScene = sampleHeader();
+    unprintableScene.scene = "SHOE\rMOUNTAIN";
     // A header of a few bytes, whose length is one byte (at 12): told one
     // byte short, its last field cannot be read.
     Header small;
@@ -255,6 +260,9 @@ TEST(ReplayFile, WhatIsNoReplayOfThisGameIsRefusedInOneLine) {
         // The header's length one byte short: its last key cannot be read.
         {"a damaged header", shortened, kVersion, "x.yrr: the replay's header is damaged"},
         {"a file out of the folder", headerOnly(out), kVersion, "x.yrr: the replay's header is damaged"},
+        {"a file name with a line break", headerOnly(unprintableFile), kVersion,
+         "x.yrr: the replay's header is damaged"},
+        {"a scene name with a return", headerOnly(unprintableScene), kVersion, "x.yrr: the replay's header is damaged"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
