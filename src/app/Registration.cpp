@@ -42,6 +42,7 @@
 #include "objects/missileScript.h"
 #include "objects/warheadScript.h"
 #include "objects/BoosterRamp.h"
+#include "objects/BottleCrate.h"
 #include "objects/CatGodTeleport.h"
 #include "objects/GhostCat.h"
 #include "objects/SabotageVisuals.h"
@@ -143,6 +144,7 @@ void registerComponents() {
     r.add<slickSplash>();
     r.add<mushroomSwarm>();
     r.add<SabotageVisuals>();
+    r.add<BottleCrate>();
 }
 
 }  // namespace yr::app

@@ -3,6 +3,7 @@
 // player's racer keeps the count taken by all and the live board, and every
 // coin ends with the all-coins test of the race end. Quick coins in a row
 // boost the racer and earn the player praise.
+#include "objects/BottleCrate.h"
 #include "objects/CoinIntelligence.h"
 #include "racer/Kitten.h"
 #include "racer/RankingSystemControls.h"
@@ -21,8 +22,8 @@ void Kitten::onTriggerExit(Collider& other) {
         if (GameObject* splash = waterSplash.get()) splash->setActive(false);
 }
 
-// A weapon crate: ten burgers, whatever was left, and the crate is gone for
-// good.
+// A weapon crate: ten burgers, whatever was left (or a bottle crate's
+// bottles), and the crate is gone for good.
 void Kitten::takeWeaponCrate(GameObject& crate) {
     if (!competitor) {
         if (GameObject* mark = weaponIndicator.get()) {
@@ -33,8 +34,13 @@ void Kitten::takeWeaponCrate(GameObject& crate) {
         showFace(kFaceIntense);
     }
     if (SoundLibrary* s = soundLib.get()) s->playBurgerCollectSound();
-    amountOfBurgers = kBurgersPerCrate;
-    collectedElement.name = "BURGER";
+    if (auto* bottles = crate.getComponent<BottleCrate>()) {
+        amountOfCattails = bottles->bottles;
+        collectedElement.name = "MOLOCATCOCKTAIL";
+    } else {
+        amountOfBurgers = kBurgersPerCrate;
+        collectedElement.name = "BURGER";
+    }
     if (!competitor) {
         if (GameObject* sight = homingVisuals.get()) sight->setActive(true);
         showWeapons();

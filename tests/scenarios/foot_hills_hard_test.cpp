@@ -110,28 +110,46 @@ TEST_F(FootHillsHard, ARacerOnTheRampFliesTheRavineAndLandsNearTheAimPoint) {
     EXPECT_LT(Vector2::distance({p.x, p.z}, {aim.x, aim.z}), 4.0f) << "landed at " << p.x << ", " << p.z;
 }
 
-TEST_F(FootHillsHard, ARacerThroughASlickSpinsAndTheSlickShrinksAwayAfterItsTime) {
+TEST_F(FootHillsHard, ACrateGivesBottlesWhoseSlickSpinsARacerAndShrinksAwayAfterItsTime) {
     race();
-    // A bottle dropped ahead of the racer leaves its slick on the track.
-    GameObject* bottle = cat->monocatBottlePrefab.get();
-    ASSERT_NE(bottle, nullptr);
-    const Vector3 ahead = cat->transform().position() + cat->transform().forward() * 4.0f;
-    GameObject& dropped = run.engine.instantiate(*bottle, ahead + Vector3(0, 1.5f, 0), cat->transform().rotation());
-    Ref<GameObject> ref = dropped.ref();
-    ASSERT_TRUE(run.runUntil([&] { return !ref.get(); }, run.levelTime() + 5));
-    std::vector<monocatCattail*> slicks = run.engine.findObjectsOfType<monocatCattail>();
-    ASSERT_EQ(slicks.size(), 2u);
-    Ref<GameObject> slick = slicks.front()->gameObject().ref();
+    std::vector<GameObject*> cats = run.engine.findObjectsWithTag("Competitor");
+    ASSERT_GE(cats.size(), 2u);
+    Kitten& thrower = *cats[0]->getComponent<Kitten>();
+    Kitten& victim = *cats[1]->getComponent<Kitten>();
+    GameObject* crate = run.engine.findWithTag("SabotageElement");
+    ASSERT_NE(crate, nullptr);
 
-    cat->sleeping = true;
+    // Through a crate: bottles, not burgers.
+    thrower.sleeping = true;
+    thrower.amountOfBurgers = 0;
+    thrower.transform().setPosition(crate->transform().position() + Vector3(0, 1, 0));
+    run.step(3);
+    EXPECT_FALSE(crate->activeSelf());
+    EXPECT_EQ(thrower.collectedElement.name, "MOLOCATCOCKTAIL");
+    EXPECT_EQ(thrower.amountOfCattails, 2);
+    EXPECT_EQ(thrower.amountOfBurgers, 0);
+
+    // Dropped on the open meadow, the bottle leaves two slicks behind the racer.
+    thrower.transform().setPositionAndRotation({0, 3.5f, -10}, Quaternion::euler(0, 90, 0));
+    thrower.rigidbody->setVelocity(Vector3::zero());
+    run.step(36);
+    thrower.throwMonocatCattail();
+    EXPECT_EQ(thrower.amountOfCattails, 1);
+    ASSERT_TRUE(run.runUntil([&] { return run.engine.findObjectsOfType<monocatCattail>().size() == 2; },
+                             run.levelTime() + 5));
+    Ref<GameObject> slick = run.engine.findObjectsOfType<monocatCattail>().front()->gameObject().ref();
+    EXPECT_LT(slick->transform().position().x, thrower.transform().position().x - 1.2f) << "behind its tail";
+
+    // Another racer driving through spins.
+    victim.sleeping = true;
     const Vector3 onIt = slick->transform().position();
-    cat->transform().setPosition(onIt + Vector3(0, 1.2f, -3));
-    cat->rigidbody->setVelocity({0, 0, 4});
-    cat->rigidbody->setAngularVelocity(Vector3::zero());
+    victim.transform().setPosition(onIt + Vector3(0, 1.2f, -3));
+    victim.rigidbody->setVelocity({0, 0, 4});
+    victim.rigidbody->setAngularVelocity(Vector3::zero());
     float spin = 0;
     for (int i = 0; i < 72 && slick.get(); ++i) {
         run.step();
-        spin = std::max(spin, std::fabs(cat->rigidbody->angularVelocity().y));
+        spin = std::max(spin, std::fabs(victim.rigidbody->angularVelocity().y));
     }
     EXPECT_GT(spin, 0.5f) << "it spun";
     // Eight seconds after it was made it shrinks, about 4.5 s at 72 frames a second more.
