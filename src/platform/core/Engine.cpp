@@ -79,7 +79,7 @@ GameObject& Engine::createObject(std::string name, Transform* parent) {
     GameObject& o = *objects_.back();
     o.creationOrder_ = ++creationCounter_;
     if (parent) o.transform().setParent(parent, false);
-    if (ObjectIndex::live(o)) index_.objectLive(o);
+    index_.objectCreated(o);
     return o;
 }
 
@@ -216,7 +216,7 @@ GameObject& Engine::instantiate(const GameObject& tmpl, Vector3 position, Quater
 void Engine::markDestroyed(GameObject& obj) {
     if (obj.destroyed_) return;
     obj.destroyed_ = true;
-    index_.objectLeft(obj);
+    index_.objectDestroyed(obj);
     dyingObjects_.push_back(&obj);
     for (auto& c : obj.components_) c->destroyed_ = true;
     for (Transform* child : obj.transform_.children()) markDestroyed(child->gameObject());
@@ -242,11 +242,15 @@ void Engine::flushDestroyed() {
         if (c.created_) c.onDestroy();
         scheduler_.forget(c);
     };
+    // The round's lists trade buffers with the waiting lists, so a frame that
+    // destroys something allocates nothing once they have grown.
+    std::vector<GameObject*>& objs = flushObjects_;
+    std::vector<Component*>& comps = flushComponents_;
     while (!dyingObjects_.empty() || !dyingComponents_.empty()) {
-        auto objs = std::move(dyingObjects_);
-        auto comps = std::move(dyingComponents_);
-        dyingObjects_.clear();
-        dyingComponents_.clear();
+        objs.clear();
+        comps.clear();
+        objs.swap(dyingObjects_);
+        comps.swap(dyingComponents_);
         for (GameObject* o : objs)
             for (size_t i = 0; i < o->components_.size(); ++i) finalHooks(*o->components_[i]);
         for (Component* c : comps) finalHooks(*c);
@@ -265,7 +269,8 @@ void Engine::flushDestroyed() {
             if (owner->destroyed_) continue;  // freed with its object
             std::erase_if(owner->components_, [c](const auto& p) { return p.get() == c; });
         }
-        std::vector<GameObject*> freeing(objs.begin(), objs.end());
+        std::vector<GameObject*>& freeing = flushFreeing_;
+        freeing.assign(objs.begin(), objs.end());
         std::sort(freeing.begin(), freeing.end());
         auto inRound = [&](GameObject* g) { return std::binary_search(freeing.begin(), freeing.end(), g); };
         for (GameObject* o : objs) {
@@ -284,8 +289,6 @@ void Engine::flushDestroyed() {
             return std::binary_search(freeing.begin(), freeing.end(), p.get());
         });
     }
-    // What was only deactivated this frame leaves the look-ups too.
-    index_.compact();
 }
 
 // --- Scenes ------------------------------------------------------------------

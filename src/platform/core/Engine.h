@@ -254,6 +254,9 @@ private:
     // Mutable: a list for a type is made by the first look-up, which is const.
     mutable ObjectIndex index_;
     uint64_t creationCounter_ = 0;
+    std::vector<Transform*> activityScratch_;  // GameObject::refreshActive's walk
+    std::vector<GameObject*> flushObjects_, flushFreeing_;  // flushDestroyed's rounds
+    std::vector<Component*> flushComponents_;
     std::vector<Component*> frameHooks_, afterFrameHooks_, fixedHooks_, pendingStart_;
     std::vector<Component*> pendingActivation_;
     std::vector<GameObject*> dyingObjects_;

@@ -62,23 +62,26 @@ void GameObject::refreshActive(bool parentActive) {
     if (now != activeInHierarchy_) {
         activeInHierarchy_ = now;
         if (!destroyed_) {
-            if (now)
-                engine_->index_.objectLive(*this);
-            else
-                engine_->index_.objectLeft(*this);
-            // Copy: hooks may add components.
-            std::vector<Component*> comps;
-            for (auto& c : components_) comps.push_back(c.get());
-            for (Component* c : comps) {
+            // The components it has now: hooks may add more (and the list may
+            // move), but none leaves before the frame ends.
+            const size_t had = components_.size();
+            for (size_t i = 0; i < had; ++i) {
                 if (now)
-                    engine_->activate(*c);
+                    engine_->activate(*components_[i]);
                 else
-                    engine_->deactivate(*c);
+                    engine_->deactivate(*components_[i]);
             }
         }
     }
-    for (Transform* c : std::vector<Transform*>(transform_.children()))
-        c->gameObject().refreshActive(activeInHierarchy_);
+    // Hooks may reparent children, so walk the children as they were, from
+    // the engine's scratch list (reused, so switching objects on and off
+    // allocates nothing; indices stay valid while nested calls grow it).
+    std::vector<Transform*>& scratch = engine_->activityScratch_;
+    const size_t base = scratch.size();
+    scratch.insert(scratch.end(), transform_.children().begin(), transform_.children().end());
+    const size_t end = scratch.size();
+    for (size_t i = base; i < end; ++i) scratch[i]->gameObject().refreshActive(activeInHierarchy_);
+    scratch.resize(base);
 }
 
 void GameObject::markSurvivesSceneLoads() {

@@ -34,6 +34,8 @@ void insertSorted(std::vector<T*>& items, T* item) {
 
 bool ObjectIndex::live(const GameObject& o) { return o.activeInHierarchy() && !o.isDestroyed(); }
 bool ObjectIndex::live(const Component& c) { return !c.isDestroyed() && live(c.gameObject()); }
+bool ObjectIndex::listed(const GameObject& o) { return !o.isDestroyed(); }
+bool ObjectIndex::listed(const Component& c) { return !c.isDestroyed() && listed(c.gameObject()); }
 
 // --- Objects -----------------------------------------------------------------
 
@@ -67,17 +69,13 @@ void ObjectIndex::markDirty(ObjectList& list) {
     dirtyObjects_.push_back(&list);
 }
 
-void ObjectIndex::objectLive(GameObject& o) {
-    if (!o.indexed_) {
-        o.indexed_ = true;
-        insert(listFor(names_, o.name()), o);
-        insert(listFor(tags_, o.tag()), o);
-    }
-    for (auto& c : o.components())
-        if (!c->isDestroyed() && !c->indexed_) insert(*c);
+void ObjectIndex::objectCreated(GameObject& o) {
+    o.indexed_ = true;
+    insert(listFor(names_, o.name()), o);
+    insert(listFor(tags_, o.tag()), o);
 }
 
-void ObjectIndex::objectLeft(GameObject& o) {
+void ObjectIndex::objectDestroyed(GameObject& o) {
     if (o.indexed_) {
         markDirty(listFor(names_, o.name()));
         markDirty(listFor(tags_, o.tag()));
@@ -91,7 +89,7 @@ void ObjectIndex::renamed(GameObject& o, const std::string& oldName) {
     erase(listFor(names_, oldName), o);
     ObjectList& now = listFor(names_, o.name());
     insert(now, o);
-    if (!live(o)) markDirty(now);
+    if (!listed(o)) markDirty(now);
 }
 
 void ObjectIndex::retagged(GameObject& o, const std::string& oldTag) {
@@ -99,7 +97,7 @@ void ObjectIndex::retagged(GameObject& o, const std::string& oldTag) {
     erase(listFor(tags_, oldTag), o);
     ObjectList& now = listFor(tags_, o.tag());
     insert(now, o);
-    if (!live(o)) markDirty(now);
+    if (!listed(o)) markDirty(now);
 }
 
 // --- Components --------------------------------------------------------------
@@ -111,8 +109,8 @@ ObjectIndex::TypeList& ObjectIndex::typeList(uint32_t slot, Matcher matches) {
     return types_[slot];
 }
 
-void ObjectIndex::addAllLive(GameObject& o, TypeList& list) {
-    if (!live(o)) return;
+void ObjectIndex::addAll(GameObject& o, TypeList& list) {
+    if (!listed(o)) return;
     for (auto& c : o.components())
         if (!c->isDestroyed() && list.matches(c.get())) {
             c->indexed_ = true;
@@ -129,7 +127,7 @@ const std::vector<uint32_t>& ObjectIndex::slotsOf(const Component& c) {
 }
 
 // Only a component that some list takes carries the flag, so after a
-// compaction the flag means exactly "live and listed".
+// compaction the flag means exactly "not destroyed and listed".
 void ObjectIndex::insert(Component& c) {
     const std::vector<uint32_t>& slots = slotsOf(c);
     if (slots.empty()) return;
@@ -146,7 +144,7 @@ void ObjectIndex::markDirty(const Component& c) {
 }
 
 void ObjectIndex::componentAdded(Component& c) {
-    if (!c.isDestroyed() && live(c.gameObject())) insert(c);
+    if (listed(c)) insert(c);
 }
 
 void ObjectIndex::componentDestroyed(Component& c) {
@@ -156,11 +154,10 @@ void ObjectIndex::componentDestroyed(Component& c) {
 void ObjectIndex::compact() {
     for (ObjectList* list : dirtyObjects_) {
         list->dirty = false;
-        // An object listed under a name is listed under its tag too, so its
-        // flag is cleared when either list lets it go; the other list is dirty
-        // in the same round.
+        // An object listed under a name is listed under its tag too; both
+        // lists are dirty in the same round.
         std::erase_if(list->items, [](GameObject* o) {
-            if (live(*o)) return false;
+            if (listed(*o)) return false;
             o->indexed_ = false;
             return true;
         });
@@ -170,7 +167,7 @@ void ObjectIndex::compact() {
         TypeList& list = types_[s];
         list.dirty = false;
         std::erase_if(list.items, [](Component* c) {
-            if (live(*c)) return false;
+            if (listed(*c)) return false;
             c->indexed_ = false;
             return true;
         });

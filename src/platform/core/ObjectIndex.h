@@ -1,16 +1,17 @@
 #pragma once
 // What the game looks up every frame, kept ready: objects by name and by tag,
 // components by type. The engine tells the index when an object is created,
-// renamed, retagged, activated, deactivated or destroyed and when a component
-// is added or destroyed, so a look-up is a hash probe (names, tags) or an
-// array slot (types) and never walks the object list or allocates.
+// renamed, retagged or destroyed and when a component is added or destroyed,
+// so a look-up is a hash probe (names, tags) or an array slot (types) and
+// never walks the object list or allocates.
 //
 // Each list holds its entries in creation order (objects by creation, then
 // components in the order they were added), so "the first active one" is the
-// first live entry. Leaving is lazy: a deactivated or destroyed entry stays
-// until the engine compacts the lists (before it frees anything, at the end of
-// every frame), and the walks below skip it, so deactivating an object costs
-// no list surgery in the middle of a frame.
+// first live entry. A list holds everything not marked destroyed, active or
+// not, and the look-ups skip what is inactive: switching objects on and off,
+// which the game does every frame, changes no list. Destroyed entries are
+// skipped at once and dropped when the engine compacts the lists, before it
+// frees anything.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -42,16 +43,18 @@ public:
     // component is not marked destroyed and sits on a live object.
     static bool live(const GameObject& o);
     static bool live(const Component& c);
+    // What the lists keep: everything not marked destroyed.
+    static bool listed(const GameObject& o);
+    static bool listed(const Component& c);
 
     // --- Told by the engine ---------------------------------------------------
-    void objectLive(GameObject& o);  // created live, or became live
-    void objectLeft(GameObject& o);  // deactivated or marked destroyed
+    void objectCreated(GameObject& o);
+    void objectDestroyed(GameObject& o);  // marked destroyed
     void renamed(GameObject& o, const std::string& oldName);
     void retagged(GameObject& o, const std::string& oldTag);
     void componentAdded(Component& c);
     void componentDestroyed(Component& c);
-    // Drops entries that are no longer live. Must run before anything listed
-    // is freed.
+    // Drops entries marked destroyed. Must run before anything listed is freed.
     void compact();
 
     // --- Look-ups -------------------------------------------------------------
@@ -66,9 +69,9 @@ public:
     template <class Objects>
     const std::vector<Component*>& ofType(uint32_t slot, Matcher matches, const Objects& everyObject) {
         if (slot >= types_.size() || !types_[slot].matches) {
-            compact();  // after this every indexed component is live, so one scan fills the list
+            compact();  // after this every flagged component is listed, so one scan fills the list
             TypeList& list = typeList(slot, matches);
-            for (auto& o : everyObject) addAllLive(*o, list);
+            for (auto& o : everyObject) addAll(*o, list);
         }
         return types_[slot].items;
     }
@@ -95,7 +98,7 @@ private:
     void erase(ObjectList& list, GameObject& o);
     void markDirty(ObjectList& list);
     TypeList& typeList(uint32_t slot, Matcher matches);
-    void addAllLive(GameObject& o, TypeList& list);
+    void addAll(GameObject& o, TypeList& list);
     const std::vector<uint32_t>& slotsOf(const Component& c);
     void insert(Component& c);
     void markDirty(const Component& c);

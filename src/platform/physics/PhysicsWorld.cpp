@@ -936,7 +936,10 @@ struct PhysicsWorld::Impl {
         GameObject* receivers[2] = {&self->gameObject(), nullptr};
         if (Rigidbody* rb = bodyOf(*self); rb && &rb->gameObject() != receivers[0]) receivers[1] = &rb->gameObject();
 
-        Collision collision;
+        // One collision record reused for every event, so a step's contacts
+        // allocate nothing once its list has grown.
+        Collision& collision = collision_;
+        collision.contacts.clear();
         if (!e.trigger) {
             collision.collider = Ref<Collider>(other);
             collision.gameObject = other->gameObject().ref();
@@ -953,10 +956,11 @@ struct PhysicsWorld::Impl {
 
         for (GameObject* obj : receivers) {
             if (!obj) continue;
-            std::vector<Component*> comps;
-            comps.reserve(obj->components().size());
-            for (auto& c : obj->components()) comps.push_back(c.get());
-            for (Component* comp : comps) {
+            // The components it had when the event came: a handler may add
+            // more (the list may move), but none leaves before the frame ends.
+            const size_t had = obj->components().size();
+            for (size_t i = 0; i < had; ++i) {
+                Component* comp = obj->components()[i].get();
                 // Anything a handler did may have ended the contact's world.
                 if (!live(selfRef, selfSerial) || !live(otherRef, otherSerial)) return;
                 if (obj->isDestroyed() || !obj->activeInHierarchy()) break;
@@ -975,6 +979,8 @@ struct PhysicsWorld::Impl {
             }
         }
     }
+
+    Collision collision_;
 
     void deliver() {
         // Handlers may cast rays or step nothing else; keep our lists out of their way.
