@@ -70,6 +70,7 @@ bool installPlatform(Engine& engine, const PlatformOptions& options) {
     // Drawn on a few threads while the first scene builds, not in its first frame.
     prepareGeneratedTextures();
     standingsart::prepareInBackground();
+    radivoart::prepareInBackground();
     // The headset draws with the game's GL context: offscreen when headless.
     const bool headset = options.controller.kind == ControllerKind::Vr;
     if ((options.draw || headset) && !engine.system<GlRenderSystem>()) {

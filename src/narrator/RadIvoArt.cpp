@@ -1,5 +1,8 @@
 #include "narrator/RadIvoArt.h"
 
+#include <mutex>
+
+#include "platform/core/OncePerRun.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/TextureGen.h"
 #include "racer/StandingsArt.h"
@@ -113,7 +116,11 @@ std::shared_ptr<Texture> draw(std::shared_ptr<Texture> t, Eyes eyes, Mouth mouth
     return t;
 }
 
-std::shared_ptr<Texture> onHead(Eyes eyes, Mouth mouth) { return draw(standingsart::head("RADIVO"), eyes, mouth); }
+// The crowned head is drawn once and copied for each face.
+std::shared_ptr<Texture> onHead(Eyes eyes, Mouth mouth) {
+    static const std::shared_ptr<const Texture> head = standingsart::head("RADIVO");
+    return draw(std::make_shared<Texture>(*head), eyes, mouth);
+}
 
 }  // namespace
 
@@ -146,14 +153,35 @@ std::shared_ptr<Texture> mouth(std::string_view name) {
     return draw(blank(kInk), Eyes::None, m);
 }
 
+namespace {
+std::shared_ptr<Texture> picture(std::string_view name) {
+    constexpr std::string_view facePrefix = "radIvo_", mouthPrefix = "radIvoMouth_";
+    if (name.starts_with(facePrefix)) return face(name.substr(facePrefix.size()));
+    if (name.starts_with(mouthPrefix)) return mouth(name.substr(mouthPrefix.size()));
+    if (name == "radIvoHead2D") return head2D();
+    return nullptr;
+}
+
+OncePerRun<Texture>& pictures() {
+    static OncePerRun<Texture> made(picture);
+    return made;
+}
+}  // namespace
+
+void prepareInBackground() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        std::vector<std::string> names{"radIvoHead2D"};
+        for (std::string_view e : kExpressions) names.push_back("radIvo_" + std::string(e));
+        for (std::string_view m : kMouths) names.push_back("radIvoMouth_" + std::string(m));
+        pictures().prepareInBackground(std::move(names), 2);
+    });
+}
+
 void install(AssetLibrary& assets) {
     // Unknown names are left to the other providers, without a message of ours.
     assets.addProvider(Texture::kKind, [](std::string_view name, std::string*) -> std::shared_ptr<Asset> {
-        constexpr std::string_view facePrefix = "radIvo_", mouthPrefix = "radIvoMouth_";
-        if (name.starts_with(facePrefix)) return face(name.substr(facePrefix.size()));
-        if (name.starts_with(mouthPrefix)) return mouth(name.substr(mouthPrefix.size()));
-        if (name == "radIvoHead2D") return head2D();
-        return nullptr;
+        return pictures().get(name);
     });
     assets.addProvider(Mesh::kKind, [](std::string_view name, std::string*) -> std::shared_ptr<Asset> {
         if (name == "narratorBubble") return standingsart::roundedPanel(3.2f, 1.15f, 0.3f);

@@ -1,5 +1,5 @@
 #pragma once
-// The Rad Ivo's face pictures and speech bubble, drawn by code on first use
+// The Rad Ivo's face pictures and speech bubble, drawn by code once a run
 // and named in the asset library, so the narrator prefab can say
 // "mouthA": "radIvo_mouthA".
 //
@@ -34,5 +34,8 @@ std::shared_ptr<Texture> head2D();
 std::shared_ptr<Texture> mouth(std::string_view name);
 
 void install(AssetLibrary& assets);
+// Starts drawing every picture on worker threads (once a run; the pictures
+// are shared by every engine of the run, see OncePerRun.h).
+void prepareInBackground();
 
 }  // namespace yr::radivoart
