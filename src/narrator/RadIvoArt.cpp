@@ -116,10 +116,11 @@ std::shared_ptr<Texture> draw(std::shared_ptr<Texture> t, Eyes eyes, Mouth mouth
     return t;
 }
 
+std::shared_ptr<Texture> crownedHead();
+
 // The crowned head is drawn once and copied for each face.
 std::shared_ptr<Texture> onHead(Eyes eyes, Mouth mouth) {
-    static const std::shared_ptr<const Texture> head = standingsart::head("RADIVO");
-    return draw(std::make_shared<Texture>(*head), eyes, mouth);
+    return draw(std::make_shared<Texture>(*crownedHead()), eyes, mouth);
 }
 
 }  // namespace
@@ -154,8 +155,11 @@ std::shared_ptr<Texture> mouth(std::string_view name) {
 }
 
 namespace {
+constexpr std::string_view kCrownedHead = "catHead_RADIVO";
+
 std::shared_ptr<Texture> picture(std::string_view name) {
     constexpr std::string_view facePrefix = "radIvo_", mouthPrefix = "radIvoMouth_";
+    if (name == kCrownedHead) return standingsart::head("RADIVO");
     if (name.starts_with(facePrefix)) return face(name.substr(facePrefix.size()));
     if (name.starts_with(mouthPrefix)) return mouth(name.substr(mouthPrefix.size()));
     if (name == "radIvoHead2D") return head2D();
@@ -166,6 +170,11 @@ OncePerRun<Texture>& pictures() {
     static OncePerRun<Texture> made(picture);
     return made;
 }
+
+// Kept among these pictures rather than in a static of its own: the workers
+// drawing them may still run while the program's statics go at exit, and
+// this cache outlives its workers.
+std::shared_ptr<Texture> crownedHead() { return pictures().get(kCrownedHead); }
 }  // namespace
 
 void prepareInBackground() {
