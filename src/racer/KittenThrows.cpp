@@ -4,6 +4,7 @@
 #include "aiming/Shooter.h"
 #include "objects/burgerScript.h"
 #include "objects/homingMissileIndicator.h"
+#include "objects/monocatBottle.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
@@ -67,7 +68,8 @@ void Kitten::shootBurger(GameObject* target) {
 void Kitten::throwMonocatCattail() {
     if (amountOfCattails <= 0) return;
     if (GameObject* tmpl = monocatBottlePrefab.get()) {
-        instantiate(*tmpl, throwPoint(), transform().rotation());
+        GameObject& bottle = instantiate(*tmpl, throwPoint(), transform().rotation());
+        cattail = bottle.getComponent<monocatBottle>();
     }
     amountOfCattails -= 1;
     updateWeaponText();

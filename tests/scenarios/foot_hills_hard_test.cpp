@@ -5,6 +5,7 @@
 #include "LevelRun.h"
 #include "objects/BoosterRamp.h"
 #include "objects/GhostCat.h"
+#include "objects/monocatBottle.h"
 #include "objects/monocatCattail.h"
 #include "platform/physics/Physics.h"
 
@@ -135,8 +136,11 @@ TEST_F(FootHillsHard, ACrateGivesBottlesWhoseSlickSpinsARacerAndShrinksAwayAfter
     run.step(36);
     thrower.throwMonocatCattail();
     EXPECT_EQ(thrower.amountOfCattails, 1);
+    ASSERT_TRUE(thrower.cattail.get()) << "the racer keeps the bottle it threw last";
+    Ref<GameObject> bottle = thrower.cattail->gameObject().ref();
     ASSERT_TRUE(run.runUntil([&] { return run.engine.findObjectsOfType<monocatCattail>().size() == 2; },
                              run.levelTime() + 5));
+    EXPECT_FALSE(bottle.get()) << "broken on the ground";
     Ref<GameObject> slick = run.engine.findObjectsOfType<monocatCattail>().front()->gameObject().ref();
     EXPECT_LT(slick->transform().position().x, thrower.transform().position().x - 1.2f) << "behind its tail";
 
