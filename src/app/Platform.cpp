@@ -4,6 +4,7 @@
 
 #include "app/Registration.h"
 #include "flow/FirstRunQuality.h"
+#include "flow/OverLordGameLogic.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/OpenAlBackend.h"
 #include "platform/content/ContentLibrary.h"
@@ -143,7 +144,8 @@ ContentCheckReport checkContentFolder(const std::string& contentDir) {
             }
         }
     };
-    return checkContent(source, prepare, checkAssets);
+    const std::vector<std::string> named(OverLordGameLogic::kScenesMovedTo.begin(), OverLordGameLogic::kScenesMovedTo.end());
+    return checkContent(source, prepare, checkAssets, named);
 }
 
 }  // namespace yr::app

@@ -25,6 +25,7 @@
 #include "cosmetics/rotateThis.h"
 #include "cosmetics/switchControllerForCharacters.h"
 #include "cosmetics/ToBeOrNotToBe.h"
+#include "flow/MenuButton.h"
 #include "flow/OverLordGameLogic.h"
 #include "narrator/CatGod3DTextureControllers.h"
 #include "narrator/CatGodMotion.h"
@@ -96,6 +97,7 @@ void registerComponents() {
     r.add<FollowGUI>();
     r.add<BeThere>();
     r.add<OverLordGameLogic>();
+    r.add<MenuButton>();
     r.add<RollingBall>();
     r.add<rotateThis>();
     r.add<rotateMe>();

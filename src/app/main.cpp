@@ -25,10 +25,14 @@ int checkContent(const std::string& dir) {
     using namespace yr;
     ContentCheckReport report = app::checkContentFolder(dir);
     for (const ContentFault& f : report.faults.all()) std::printf("%s\n", f.text().c_str());
+    for (const ContentFault& w : report.warnings.all()) std::printf("warning: %s\n", w.text().c_str());
+    auto count = [](size_t n, const char* one) {
+        return n == 0 ? std::string("no ") + one + "s" : std::to_string(n) + " " + one + (n == 1 ? "" : "s");
+    };
+    std::string summary = count(report.faults.size(), "fault");
+    if (!report.warnings.empty()) summary += ", " + count(report.warnings.size(), "warning");
     std::printf("yarnrace: checked %zu scenes and %zu prefabs in %s: %s\n", report.scenes, report.prefabs, dir.c_str(),
-                report.faults.empty()       ? "no faults"
-                : report.faults.size() == 1 ? "1 fault"
-                                            : (std::to_string(report.faults.size()) + " faults").c_str());
+                summary.c_str());
     return report.faults.empty() ? 0 : 1;
 }
 

@@ -1,20 +1,249 @@
 #include "flow/OverLordGameLogic.h"
 
+#include "aiming/Followers.h"
+#include "aiming/Shooter.h"
+#include "flow/StoredKeys.h"
+#include "platform/core/Log.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Camera.h"
+#include "platform/storage/PreferenceStore.h"
+#include "racer/CatGodAnnouncementController.h"
+#include "racer/Kitten.h"
+#include "track/Yarn.h"
+
 namespace yr {
 
-void OverLordGameLogic::reflect(Fields<OverLordGameLogic>& f) {
-    f.add("onboardingLevel", &OverLordGameLogic::onboardingLevel).add("menu", &OverLordGameLogic::menu);
+namespace {
+
+bool shown(const Ref<GameObject>& o) {
+    GameObject* g = o.get();
+    return g && g->activeSelf();
 }
 
-void OverLordGameLogic::onStart() { thisSceneName = engine().scenes().activeScene().name; }
+void show(const Ref<GameObject>& o, bool on) {
+    if (GameObject* g = o.get()) g->setActive(on);
+}
 
-std::string OverLordGameLogic::returnTheCurrentLevelName() const { return engine().scenes().activeScene().name; }
+}  // namespace
 
-void OverLordGameLogic::mainMenu() { engine().scenes().loadScene(kMenuScene); }
+void OverLordGameLogic::reflect(Fields<OverLordGameLogic>& f) {
+    f.add("shooterDemoMode", &OverLordGameLogic::shooterDemoMode)
+        .add("analyticsObject", &OverLordGameLogic::analyticsObject)
+        .add("menu", &OverLordGameLogic::menu)
+        .add("baseButtonsHolder", &OverLordGameLogic::baseButtonsHolder)
+        .add("dialog", &OverLordGameLogic::dialog)
+        .add("yarn", &OverLordGameLogic::yarn)
+        .add("kitten", &OverLordGameLogic::kitten)
+        .add("audioListener", &OverLordGameLogic::audioListener)
+        .add("onboardingLevel", &OverLordGameLogic::onboardingLevel)
+        .add("burgerStare", &OverLordGameLogic::burgerStare);
+}
+
+void OverLordGameLogic::onStart() {
+    thisSceneName = engine().scenes().activeScene().name;
+    movingOnInLife = false;
+    movingToMainMenu = false;
+}
+
+void OverLordGameLogic::onFrame() {
+    // The press edge: a back button held down must not open and shut the
+    // menu every frame.
+    if (!Input::of(engine()).keyPressed(Key::Escape)) return;
+    if (shooterDemoMode) {
+        showMenuNoCatNoYarn();
+        return;
+    }
+    if (!backIgnored(player())) showMenu();
+}
+
+bool OverLordGameLogic::backIgnored(const Kitten* racer) const {
+    if (racer && shown(racer->raceResults)) return true;
+    if (GameObject* y = yarn.get())
+        if (auto* yc = y->getComponent<Yarn>(); yc && yc->countDown) return true;
+    if (racer)
+        if (GameObject* a = racer->catGodAnnouncements.get())
+            if (auto* c = a->getComponent<CatGodAnnouncementController>(); c && c->enabledWinLose) return true;
+    return false;
+}
+
+Kitten* OverLordGameLogic::player() const {
+    GameObject* k = kitten.get();
+    return k ? k->getComponent<Kitten>() : nullptr;
+}
+
+Shooter* OverLordGameLogic::pointer() const {
+    Camera* cam = Camera::main(engine());
+    return cam ? cam->getComponent<Shooter>() : nullptr;
+}
+
+bool OverLordGameLogic::paused() const { return shown(menu); }
+
+bool OverLordGameLogic::inDrawingPhase() const {
+    GameObject* y = yarn.get();
+    auto* yc = y ? y->getComponent<Yarn>() : nullptr;
+    return yc && shown(yc->yarnVisual);
+}
+
+void OverLordGameLogic::setRacerAsleep(Kitten& racer, bool asleep) {
+    racer.sleeping = asleep;
+    if (auto* c = racer.getComponent<Collider>()) c->setEnabled(!asleep);
+}
+
+void OverLordGameLogic::openMenu() {
+    show(dialog, false);
+    show(menu, true);
+    // The menu snaps once to its anchor in front of the player.
+    if (GameObject* m = menu.get())
+        if (auto* follower = m->getComponent<BeThere>()) {
+            follower->stopBeingThere = false;
+            follower->setEnabled(true);
+        }
+}
+
+void OverLordGameLogic::closeMenu() {
+    show(dialog, false);
+    showBaseButtons();
+    show(menu, false);
+    if (GameObject* m = menu.get())
+        if (auto* follower = m->getComponent<BeThere>()) follower->setEnabled(false);
+}
+
+void OverLordGameLogic::showMenu() {
+    if (shooterDemoMode) {
+        showMenuNoCatNoYarn();
+        return;
+    }
+    Kitten* racer = player();
+    if (racer && shown(racer->raceResults)) return;
+    Shooter* aim = pointer();
+
+    if (paused()) {
+        if (aim) aim->makeLineRendererDisappear();
+        const bool drawing = inDrawingPhase();
+        time().setTimeScale(1);
+        if (drawing) {
+            if (aim) aim->makeLineRendererAppear();
+        } else if (racer) {
+            // Level time stood still while paused, so this adds what passed
+            // between the two presses in level time: the clock loses nothing.
+            racer->cumulativePauseTime += time().timeSinceLevelLoad() - racer->pauseTimeStamp;
+            setRacerAsleep(*racer, false);
+            for (GameObject* o : findObjectsWithTag("Competitor"))
+                if (auto* k = o->getComponent<Kitten>()) setRacerAsleep(*k, false);
+        }
+        if (AudioListener* ears = audioListener.get()) ears->setEnabled(true);
+        closeMenu();
+        return;
+    }
+
+    openMenu();
+    if (aim) aim->makeLineRendererAppear();
+    const bool drawing = inDrawingPhase();
+    time().setTimeScale(0);
+    if (AudioListener* ears = audioListener.get()) ears->setEnabled(false);
+    if (drawing || !racer) return;
+    setRacerAsleep(*racer, true);
+    show(racer->positiveFeedback, false);
+    racer->pauseTimeStamp = time().timeSinceLevelLoad();
+    for (GameObject* o : findObjectsWithTag("Competitor"))
+        if (auto* k = o->getComponent<Kitten>()) setRacerAsleep(*k, true);
+}
+
+void OverLordGameLogic::showMenuNoCatNoYarn() {
+    Shooter* aim = pointer();
+    if (!shown(menu) && time().timeScale() != 0 && !shown(burgerStare)) {
+        openMenu();
+        if (aim) aim->makeLineRendererAppear();
+        time().setTimeScale(0);
+        if (AudioListener* ears = audioListener.get()) ears->setEnabled(false);
+        return;
+    }
+    // The practice's end menu stays until one of its own buttons is pressed.
+    if (shown(burgerStare)) return;
+    if (aim) aim->makeLineRendererDisappear();
+    time().setTimeScale(1);
+    if (AudioListener* ears = audioListener.get()) ears->setEnabled(true);
+    closeMenu();
+}
+
+void OverLordGameLogic::showBaseButtons() { show(baseButtonsHolder, true); }
+
+void OverLordGameLogic::hideBaseButtons() { show(baseButtonsHolder, false); }
+
+void OverLordGameLogic::loadActiveSceneAgain() { engine().scenes().loadScene(engine().scenes().activeScene().name); }
 
 void OverLordGameLogic::resetLevel() {
     time().setTimeScale(1);
-    engine().scenes().loadScene(engine().scenes().activeScene().name);
+    loadActiveSceneAgain();
 }
+
+void OverLordGameLogic::destroyParticles() {
+    for (GameObject* o : findObjectsWithTag("Particles")) destroy(*o);
+}
+
+void OverLordGameLogic::mainMenu() {
+    if (movingToMainMenu) return;
+    show(analyticsObject, false);
+    movingToMainMenu = true;
+    destroyParticles();
+
+    PreferenceStore& store = prefs();
+    const std::string scene = engine().scenes().activeScene().name;
+    if (scene == "ONBOARDING_EASY" || scene == "ONBOARDING_PLAIN_SHOOTER") {
+        keys::returning.write(store, keys::kOnboardingPage);
+    } else {
+        const int cup = keys::CUP.read(store), hotSeat = keys::MULTIPLAYER.read(store),
+                  constellation = keys::CONSTALLATION.read(store);
+        // Each test may write over the one before it, as the menu expects.
+        if (cup == 0 && hotSeat == 0 && constellation == 0) keys::returning.write(store, keys::kSingleRacePage);
+        if (constellation == 1) keys::returning.write(store, keys::kConstellationPage);
+        if (hotSeat == 1) keys::returning.write(store, keys::kHotSeatPage);
+        if (cup == 1) keys::returning.write(store, keys::kCupPage);
+    }
+    // The time scale stays: the menu sets it when it starts.
+    engine().scenes().loadScene(kMenuScene);
+}
+
+void OverLordGameLogic::moveOnWithDelay() {
+    PreferenceStore& store = prefs();
+    const int phase = keys::MULTIPLAYER.read(store);
+    if (phase == keys::kHotSeatOver) {
+        keys::MULTIPLAYER.write(store, keys::kNoHotSeat);
+        engine().scenes().loadScene(kMultiPlayerEndScene);
+    } else if (phase == keys::kNoHotSeat) {
+        moveOnInLife();
+    } else if (phase == keys::kPlayer2DrivesPlayer1 || phase == keys::kPlayer1DrivesPlayer2) {
+        keys::MULTIPLAYER_LEVEL.write(store, engine().scenes().activeScene().name);
+        engine().scenes().loadScene(kSwitchPlayersScene);
+    } else {
+        // Player 2 draws next, on the same level.
+        loadActiveSceneAgain();
+    }
+}
+
+void OverLordGameLogic::moveOnInLife() {
+    if (movingOnInLife) return;
+    show(analyticsObject, false);
+    movingOnInLife = true;
+    destroyParticles();
+
+    PreferenceStore& store = prefs();
+    const std::string scene = engine().scenes().activeScene().name;
+    if (scene == "ONBOARDING_EASY") {
+        keys::returning.write(store, keys::kMainPage);
+        engine().scenes().loadScene(kMenuScene);
+    } else if (keys::CUP.read(store) != 0) {
+        // A level outside the cup leaves the key as it was.
+        if (const int index = keys::cupLevelIndex(scene); index >= 0) keys::PrevLevel.write(store, index);
+        if (Kitten* racer = player()) racer->arrangePlayers();
+        engine().scenes().loadScene(kCupStandingsScene);
+    } else {
+        keys::returning.write(store, keys::MULTIPLAYER.read(store) != 0 ? keys::kHotSeatPage : keys::kSingleRacePage);
+        engine().scenes().loadScene(kMenuScene);
+    }
+}
+
+std::string OverLordGameLogic::returnTheCurrentLevelName() const { return engine().scenes().activeScene().name; }
 
 }  // namespace yr

@@ -9,7 +9,8 @@ namespace yr {
 
 ContentCheckReport checkContent(std::shared_ptr<const DocumentSource> source,
                                 const std::function<void(Engine&)>& prepare,
-                                const std::function<void(Engine&, FaultList&)>& checkAssets) {
+                                const std::function<void(Engine&, FaultList&)>& checkAssets,
+                                const std::vector<std::string>& namedScenes) {
     ContentCheckReport report;
     // One engine for everything: what a check builds is destroyed unrun, and
     // freed with the engine.
@@ -18,7 +19,7 @@ ContentCheckReport checkContent(std::shared_ptr<const DocumentSource> source,
     if (checkAssets) checkAssets(engine, report.faults);
     ContentLibrary library(source);
 
-    const std::vector<std::string> order = library.buildOrder(report.faults);
+    const std::vector<std::string> order = library.buildOrder(report.faults, report.warnings);
     std::vector<std::string> scenes = source->list("scenes", ".json");
     std::erase(scenes, "build-order");
     const std::string buildOrderFile = source->displayName("scenes/build-order.json");
@@ -27,6 +28,11 @@ ContentCheckReport checkContent(std::shared_ptr<const DocumentSource> source,
             report.faults.add(ContentFault{buildOrderFile, "",
                                            "scene \"" + scene + "\" (" + source->displayName("scenes/" + scene + ".json") +
                                                ") is not in the build order"});
+
+    for (const std::string& scene : namedScenes)
+        if (std::find(order.begin(), order.end(), scene) == order.end() && !library.hasScene(scene))
+            report.warnings.add(ContentFault{source->displayName("scenes/" + scene + ".json"), "",
+                                             "the game moves to scene \"" + scene + "\", which has no document yet"});
 
     for (const std::string& scene : scenes)
         if (library.checkScene(engine, scene, report.faults)) ++report.scenes;

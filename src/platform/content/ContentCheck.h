@@ -3,6 +3,8 @@
 // anything, and lists every fault.
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/content/ContentFault.h"
 #include "platform/content/DocumentSource.h"
@@ -13,6 +15,9 @@ class Engine;
 
 struct ContentCheckReport {
     FaultList faults;
+    // Scenes that are asked for (in the build order, or named by the game)
+    // but have no document yet: worth knowing, not a fault.
+    FaultList warnings;
     size_t scenes = 0;   // scene documents checked
     size_t prefabs = 0;  // prefab documents checked
 };
@@ -21,9 +26,12 @@ struct ContentCheckReport {
 // asset names are checked against what the game can make. `checkAssets`
 // then checks the asset files (materials, pictures) before any scene, naming
 // each faulty file; it may put what it read into the engine's library, so
-// scenes naming a faulty asset are not blamed for it again.
+// scenes naming a faulty asset are not blamed for it again. `namedScenes`
+// are the scenes the game moves to by name; each without a document is a
+// warning.
 ContentCheckReport checkContent(std::shared_ptr<const DocumentSource> source,
                                 const std::function<void(Engine&)>& prepare = {},
-                                const std::function<void(Engine&, FaultList&)>& checkAssets = {});
+                                const std::function<void(Engine&, FaultList&)>& checkAssets = {},
+                                const std::vector<std::string>& namedScenes = {});
 
 }  // namespace yr

@@ -73,7 +73,7 @@ ContentLibrary::~ContentLibrary() = default;
 
 const DocumentSource& ContentLibrary::source() const { return *impl_->source; }
 
-std::vector<std::string> ContentLibrary::buildOrder(FaultList& faults) const {
+std::vector<std::string> ContentLibrary::buildOrder(FaultList& faults, FaultList& missing) const {
     const DocumentSource& src = *impl_->source;
     Document doc = content::readDocument(src, kBuildOrderPath, "build-order");
     if (!doc.usable) {
@@ -109,10 +109,17 @@ std::vector<std::string> ContentLibrary::buildOrder(FaultList& faults) const {
         listedAt[name] = i;
         const std::string path = "scenes/" + name + ".json";
         // Kept in the order all the same, so build indices stay as written.
-        if (!src.exists(path)) fault(here, "scene " + e.dump() + " has no document (" + src.displayName(path) + ")");
+        if (!src.exists(path))
+            missing.add(ContentFault{doc.file, here.pointer(),
+                                     "scene " + e.dump() + " has no document yet (" + src.displayName(path) + ")"});
         order.push_back(name);
     }
     return order;
+}
+
+bool ContentLibrary::hasScene(std::string_view name) const {
+    const std::string n(name);
+    return content::isDocumentName(n) && n != "build-order" && impl_->source->exists("scenes/" + n + ".json");
 }
 
 bool ContentLibrary::buildScene(Engine& engine, std::string_view name, FaultList& faults) {
@@ -137,15 +144,17 @@ bool ContentLibrary::checkPrefab(Engine& engine, std::string_view name, FaultLis
 
 std::shared_ptr<ContentLibrary> installSceneDocuments(Engine& engine, std::shared_ptr<const DocumentSource> source) {
     auto library = std::make_shared<ContentLibrary>(std::move(source));
-    FaultList faults;
-    engine.scenes().setBuildOrder(library->buildOrder(faults));
+    FaultList faults, missing;
+    engine.scenes().setBuildOrder(library->buildOrder(faults, missing));
     for (auto& f : faults.all()) Log::error(f.text());
-    engine.scenes().setLoader([library](Engine& e, const std::string& name) {
-        FaultList sceneFaults;
-        bool built = library->buildScene(e, name, sceneFaults);
-        for (auto& f : sceneFaults.all()) Log::error(f.text());
-        return built;
-    });
+    engine.scenes().setLoader(
+        [library](Engine& e, const std::string& name) {
+            FaultList sceneFaults;
+            bool built = library->buildScene(e, name, sceneFaults);
+            for (auto& f : sceneFaults.all()) Log::error(f.text());
+            return built;
+        },
+        [library](std::string_view name) { return library->hasScene(name); });
     return library;
 }
 

@@ -32,8 +32,12 @@ public:
     const DocumentSource& source() const;
 
     // The scene names of scenes/build-order.json, in order. Entries that are
-    // not usable, and scenes listed without a document, are faults.
-    std::vector<std::string> buildOrder(FaultList& faults) const;
+    // not usable are faults; a scene listed without a document yet is kept
+    // in the order and noted in `missing` (a scene still to be made is not a
+    // broken level).
+    std::vector<std::string> buildOrder(FaultList& faults, FaultList& missing) const;
+    // Whether the scene has a document to build from.
+    bool hasScene(std::string_view name) const;
 
     // Builds the scene "scenes/<name>.json" into the engine. False (with a
     // fault) only when the document cannot be read or parsed; otherwise the

@@ -12,10 +12,19 @@ int SceneManager::buildIndexOf(std::string_view name) const {
     return -1;
 }
 
+bool SceneManager::canLoad(std::string_view name) const {
+    if (buildIndexOf(name) < 0) return false;
+    return builders_.find(name) != builders_.end() || !available_ || available_(name);
+}
+
 bool SceneManager::loadScene(std::string_view name) {
     int index = buildIndexOf(name);
     if (index < 0) {
         Log::error("Scene '" + std::string(name) + "' couldn't be loaded because it is not in the build order");
+        return false;
+    }
+    if (!canLoad(name)) {
+        Log::error("Scene '" + std::string(name) + "' couldn't be loaded because it has no document yet");
         return false;
     }
     pending_ = Scene{std::string(name), index};
@@ -28,7 +37,12 @@ bool SceneManager::loadScene(int buildIndex) {
                    " couldn't be loaded because it is not in the build order");
         return false;
     }
-    pending_ = Scene{buildOrder_[size_t(buildIndex)], buildIndex};
+    const std::string& name = buildOrder_[size_t(buildIndex)];
+    if (!canLoad(name)) {
+        Log::error("Scene '" + name + "' couldn't be loaded because it has no document yet");
+        return false;
+    }
+    pending_ = Scene{name, buildIndex};
     return true;
 }
 

@@ -31,12 +31,22 @@ public:
 
     // A scene built by code; takes precedence over the document loader.
     void registerBuilder(std::string name, Builder builder) { builders_[std::move(name)] = std::move(builder); }
+    // Whether the loader has something to build a scene from.
+    using Availability = std::function<bool(std::string_view name)>;
     // The fallback for every scene without a code builder (scene documents).
-    void setLoader(Builder loader) { loader_ = std::move(loader); }
+    // With `available`, a scene it has nothing for is refused before the
+    // current one is torn down.
+    void setLoader(Builder loader, Availability available = {}) {
+        loader_ = std::move(loader);
+        available_ = std::move(available);
+    }
 
     // Asks for a scene change at the next frame boundary. A name that is not
-    // in the build order is logged and ignored.
+    // in the build order, or that nothing can build yet, is logged in one line
+    // and ignored: the current scene stays as it is.
     bool loadScene(std::string_view name);
+    // Whether a load of the scene would be taken.
+    bool canLoad(std::string_view name) const;
     bool loadScene(int buildIndex);
 
     const Scene& activeScene() const { return active_; }
@@ -53,6 +63,7 @@ private:
     std::vector<std::string> buildOrder_;
     std::map<std::string, Builder, std::less<>> builders_;
     Builder loader_;
+    Availability available_;
     std::optional<Scene> pending_;
     Scene active_;
 };

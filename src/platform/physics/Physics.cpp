@@ -1,12 +1,17 @@
 #include "platform/physics/Physics.h"
 
 #include "platform/core/ComponentRegistry.h"
+#include "platform/core/Engine.h"
 
 namespace yr::physics {
 
 bool raycast(Engine& engine, const Ray& ray, RaycastHit& hit, float maxDistance, layers::Mask mask,
              QueryTriggers triggers) {
-    if (auto* world = engine.system<PhysicsWorld>()) return world->raycast(ray, hit, maxDistance, mask, triggers);
+    if (auto* world = engine.system<PhysicsWorld>()) {
+        // Paused, no step takes in what moved: the ray does.
+        if (engine.time().timeScale() == 0) world->takeInChanges();
+        return world->raycast(ray, hit, maxDistance, mask, triggers);
+    }
     hit = RaycastHit{};
     return false;
 }

@@ -1136,6 +1136,8 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
 
 }  // namespace
 
+void PhysicsWorld::takeInChanges() { impl_->sync(); }
+
 bool PhysicsWorld::raycast(const Ray& ray, RaycastHit& hit, float maxDistance, layers::Mask mask,
                            QueryTriggers triggers) {
     hit = RaycastHit{};

@@ -60,6 +60,11 @@ public:
     // their objects stand now.
     bool raycast(const Ray& ray, RaycastHit& hit, float maxDistance = kInfinity,
                  layers::Mask mask = layers::kAll, QueryTriggers triggers = QueryTriggers::UseWorldSetting);
+    // Takes in now what game code changed since the last step (poses moved
+    // by hand, colliders switched on or off), as a step would before it
+    // simulates. While the game is paused no step comes, and a menu that
+    // moved in front of the player must still be hit where it shows.
+    void takeInChanges();
 
     void physicsStep(Engine& engine, float fixedDeltaTime) override;
     // Each body's position, rotation, velocities and sleep state.

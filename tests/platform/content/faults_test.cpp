@@ -134,9 +134,6 @@ TEST(ContentFaults, EachKindGivesItsExactMessage) {
         {"scene missing from the build order",
          {{"scenes/Spare.json", "{}"}},
          {"scenes/build-order.json: (root): scene \"Spare\" (scenes/Spare.json) is not in the build order"}},
-        {"build-order entry without a file",
-         {{"scenes/build-order.json", R"(["Level", "Gone"])"}},
-         {"scenes/build-order.json: /1: scene \"Gone\" has no document (scenes/Gone.json)"}},
         {"scene listed twice",
          {{"scenes/build-order.json", R"(["Level", "Level"])"}},
          {"scenes/build-order.json: /1: \"Level\" is listed twice (first at /0)"}},
@@ -149,6 +146,20 @@ TEST(ContentFaults, EachKindGivesItsExactMessage) {
         ContentCheckReport report = checkContent(documents(docs), addTestAssets);
         EXPECT_EQ(report.faults.texts(), c.expected) << c.kind;
     }
+}
+
+TEST(ContentFaults, ScenesAskedForWithoutADocumentYetAreWarningsNotFaults) {
+    registerTestTypes();
+    ContentCheckReport report =
+        checkContent(documents({{"scenes/build-order.json", R"(["Level", "Gone"])"},
+                                {"scenes/Level.json", kTwoCrates},
+                                {"prefabs/Crate.json", kCrate}}),
+                     addTestAssets, {}, {"Level", "Gone", "Later"});
+    EXPECT_TRUE(report.faults.empty()) << report.faults.texts().front();
+    EXPECT_EQ(report.warnings.texts(),
+              (std::vector<std::string>{
+                  "scenes/build-order.json: /1: scene \"Gone\" has no document yet (scenes/Gone.json)",
+                  "scenes/Later.json: (root): the game moves to scene \"Later\", which has no document yet"}));
 }
 
 TEST(ContentFaults, FineContentHasNone) {
