@@ -1,0 +1,122 @@
+// The pause menu in a FOOT HILLS race, opened and shut with the controller's
+// back button: nothing of the race moves while it shows, and the clock goes
+// on from where it stood.
+#include <gtest/gtest.h>
+
+#include "LevelRun.h"
+#include "flow/OverLordGameLogic.h"
+#include "flow/StoredKeys.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/physics/Collider.h"
+
+using namespace yr;
+using yr::test::LevelRun;
+
+namespace {
+
+struct RacerSnapshot {
+    Vector3 position;
+    float coins;
+    int nextPos;
+};
+
+std::vector<RacerSnapshot> snapshot(const Kitten& player) {
+    std::vector<RacerSnapshot> out;
+    for (const Ref<Kitten>& k : player.allPlayers)
+        out.push_back({k->transform().position(), k->amountOfCoins, k->nextPos});
+    return out;
+}
+
+int framesOf(float seconds) { return int(std::lround(seconds / LevelRun::kDt)); }
+
+}  // namespace
+
+TEST(PauseMenu, TenSecondsPausedMidRaceMoveNothingAndTheClockGoesOnWhereItStood) {
+    LevelRun run;
+    keys::Predrawn.write(run.engine.prefs(), 1);
+    ASSERT_TRUE(run.load("SHOEMOUNTAIN_EASY"));
+    ASSERT_TRUE(run.runUntil([&] { return run.yarn()->raceStart; }, 8));
+    run.step(framesOf(10));
+    Kitten& p = *run.player();
+    auto& flow = *run.find("OverLord")->getComponent<OverLordGameLogic>();
+    GameObject* menu = flow.menu.get();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_FALSE(p.sleeping);
+
+    // The back button goes down and stays down for the whole pause: only its
+    // press counts, so the menu does not flicker.
+    run.controller->hand(Hand::Right).back = true;
+    run.step();
+    ASSERT_TRUE(menu->activeSelf());
+    const float clock = p.timeValue;
+    const std::string seconds = p.timeTextSeconds->text, hundredths = p.timeTextMilli->text;
+    const float pausedAt = p.pauseTimeStamp;
+    const float pauseBefore = p.cumulativePauseTime;
+    const std::vector<RacerSnapshot> before = snapshot(p);
+    const size_t coinsOut = run.engine.findObjectsWithTag("Coin").size();
+
+    run.step(framesOf(10));
+    run.controller->hand(Hand::Right).back = false;
+    run.step();
+    EXPECT_TRUE(menu->activeSelf());
+    EXPECT_EQ(run.engine.time().timeScale(), 0);
+    EXPECT_FALSE(flow.audioListener->enabled()) << "the game is silent";
+    for (const Ref<Kitten>& k : p.allPlayers) {
+        EXPECT_TRUE(k->sleeping) << k->characterName();
+        EXPECT_FALSE(k->getComponent<Collider>()->enabled()) << k->characterName();
+    }
+    const std::vector<RacerSnapshot> during = snapshot(p);
+    for (size_t i = 0; i < before.size(); ++i) {
+        SCOPED_TRACE(p.allPlayers[i]->characterName());
+        EXPECT_EQ(during[i].position, before[i].position);
+        EXPECT_EQ(during[i].coins, before[i].coins);
+        EXPECT_EQ(during[i].nextPos, before[i].nextPos);
+    }
+    EXPECT_EQ(run.engine.findObjectsWithTag("Coin").size(), coinsOut);
+    EXPECT_EQ(p.timeValue, clock);
+    EXPECT_EQ(p.timeTextSeconds->text, seconds);
+    EXPECT_EQ(p.timeTextMilli->text, hundredths);
+
+    // Back again resumes; level time stood still, so the pause adds what
+    // passed in level time between the presses: nothing.
+    run.controller->tapHand(Hand::Right, HandButton::Back);
+    run.step();
+    EXPECT_FALSE(menu->activeSelf());
+    EXPECT_EQ(run.engine.time().timeScale(), 1);
+    EXPECT_TRUE(flow.audioListener->enabled());
+    EXPECT_EQ(p.cumulativePauseTime, pauseBefore + (run.levelTime() - pausedAt));
+    EXPECT_EQ(p.cumulativePauseTime, pauseBefore);
+    for (const Ref<Kitten>& k : p.allPlayers) {
+        EXPECT_FALSE(k->sleeping) << k->characterName();
+        EXPECT_TRUE(k->getComponent<Collider>()->enabled()) << k->characterName();
+    }
+    // One second of racing later the clock shows one second less than when
+    // it stopped (each reading rounded to its hundredths).
+    run.step(framesOf(1));
+    EXPECT_NEAR(p.timeValue, clock - framesOf(1) * LevelRun::kDt, 0.0101f);
+    bool moved = false;
+    const std::vector<RacerSnapshot> after = snapshot(p);
+    for (size_t i = 0; i < before.size(); ++i) moved = moved || !(after[i].position == before[i].position);
+    EXPECT_TRUE(moved) << "the race goes on";
+}
+
+TEST(PauseMenu, BackIsIgnoredDuringTheCountDownAndOnTheResults) {
+    LevelRun run;
+    keys::Predrawn.write(run.engine.prefs(), 1);
+    ASSERT_TRUE(run.load("SHOEMOUNTAIN_EASY"));
+    auto& flow = *run.find("OverLord")->getComponent<OverLordGameLogic>();
+    ASSERT_TRUE(run.runUntil([&] { return run.yarn()->countDown; }, 2));
+    run.step(framesOf(1));
+    run.controller->tapHand(Hand::Right, HandButton::Back);
+    run.step();
+    EXPECT_FALSE(flow.paused()) << "during the count-down";
+    EXPECT_EQ(run.engine.time().timeScale(), 1);
+
+    ASSERT_TRUE(run.runUntil([&] { return run.yarn()->raceStart; }, 8));
+    Kitten& p = *run.player();
+    p.levelTimeComplete = run.levelTime() + 2;
+    ASSERT_TRUE(run.runUntil([&] { return p.raceResults->activeSelf(); }, run.levelTime() + 10));
+    run.controller->tapHand(Hand::Right, HandButton::Back);
+    run.step();
+    EXPECT_FALSE(flow.paused()) << "on the results";
+}
