@@ -120,3 +120,35 @@ TEST(PauseMenu, BackIsIgnoredDuringTheCountDownAndOnTheResults) {
     run.step();
     EXPECT_FALSE(flow.paused()) << "on the results";
 }
+
+TEST(PauseMenu, EveryLevelHasItWiredWithItsButtonsOnTheMenuLayer) {
+    LevelRun run;
+    const std::vector<std::string> levels = run.engine.scenes().buildOrder();
+    for (const std::string& level : levels) {
+        SCOPED_TRACE(level);
+        ASSERT_TRUE(run.load(level));
+        auto* flow = run.find("OverLord")->getComponent<OverLordGameLogic>();
+        ASSERT_TRUE(flow->menu.get() && flow->baseButtonsHolder.get() && flow->dialog.get());
+        EXPECT_TRUE(flow->audioListener.get());
+        EXPECT_EQ(flow->kitten.get(), run.find("Player"));
+        EXPECT_EQ(flow->yarn.get(), run.find("Yarn"));
+        EXPECT_FALSE(flow->menu->activeSelf());
+        // Shown, every button is where the pointer's menu ray looks for it.
+        flow->showMenu();
+        run.step();
+        for (const char* name : {"Continue", "Reset", "Menu"}) {
+            GameObject* b = run.find(name);
+            ASSERT_NE(b, nullptr) << name;
+            EXPECT_TRUE(b->compareTag("Button")) << name;
+            EXPECT_EQ(b->layer(), layers::IngameMenu) << name;
+            EXPECT_NE(b->getComponent<Rigidbody>(), nullptr) << name;
+        }
+        GameObject* results = run.player()->raceResults.get();
+        ASSERT_NE(results, nullptr);
+        Transform* forward = results->transform().find("ContinueForward");
+        ASSERT_NE(forward, nullptr);
+        EXPECT_EQ(forward->gameObject().layer(), layers::IngameMenu);
+        flow->showMenu();
+        run.step();
+    }
+}
