@@ -73,9 +73,53 @@ std::shared_ptr<Mesh> Terrain::heldMesh() const {
     return mesh;
 }
 
+const std::vector<Terrain::Band>& Terrain::bands() const {
+    const Mesh* m = mesh.get();
+    if (bands_.mesh == m && m && bands_.version == m->version) return bands_.list;
+    bands_.mesh = m;
+    bands_.version = m ? m->version : 0;
+    bands_.list.clear();
+    const int cells = std::clamp(resolution, 1, 512);
+    // Only the grid this terrain made has its rows in order.
+    if (!m || m != built_.mesh.get() || m->indices.size() != size_t(cells) * size_t(cells) * 6 ||
+        m->positions.size() != size_t(cells + 1) * size_t(cells + 1))
+        return bands_.list;
+    constexpr int kRowsPerBand = 10;
+    for (int r0 = 0; r0 < cells; r0 += kRowsPerBand) {
+        const int r1 = std::min(cells, r0 + kRowsPerBand);
+        Band b;
+        b.firstIndex = uint32_t(r0 * cells * 6);
+        b.indexCount = uint32_t((r1 - r0) * cells * 6);
+        b.min = b.max = m->positions[size_t(r0) * size_t(cells + 1)];
+        for (size_t v = size_t(r0) * size_t(cells + 1); v < size_t(r1 + 1) * size_t(cells + 1); ++v) {
+            b.min = Vector3::min(b.min, m->positions[v]);
+            b.max = Vector3::max(b.max, m->positions[v]);
+        }
+        bands_.list.push_back(b);
+    }
+    return bands_.list;
+}
+
 void Terrain::collect(DrawList& out) {
     ensureBuilt();
-    collectMesh(out, mesh);
+    const std::vector<Band>& parts = bands();
+    if (parts.empty() || !additionalMaterials.empty()) {
+        collectMesh(out, mesh);
+        return;
+    }
+    const Matrix4x4 model = transform().localToWorldMatrix();
+    const SurfaceLook look = SurfaceLook::of(sharedMaterial.get());
+    for (const Band& b : parts) {
+        if (!out.view.canSee(b.min, b.max, model)) continue;
+        MeshDraw d;
+        d.mesh = mesh;
+        d.firstIndex = b.firstIndex;
+        d.indexCount = b.indexCount;
+        d.look = look;
+        d.model = model;
+        d.distance = Vector3::distance(model.multiplyPoint3x4((b.min + b.max) * 0.5f), out.view.position);
+        out.meshes.push_back(d);
+    }
 }
 
 }  // namespace yr

@@ -53,7 +53,23 @@ private:
         Built& operator=(const Built&) { return *this; }
     };
     mutable Built built_;
+    // The mesh in bands of whole rows, each a run of the index list with its
+    // own bounds, so the parts of the ground out of view are not drawn.
+    struct Band {
+        uint32_t firstIndex = 0, indexCount = 0;
+        Vector3 min, max;
+    };
+    struct Bands {
+        const Mesh* mesh = nullptr;
+        uint32_t version = 0;
+        std::vector<Band> list;
+        Bands() = default;
+        Bands(const Bands&) {}
+        Bands& operator=(const Bands&) { return *this; }
+    };
+    mutable Bands bands_;
     void ensureBuilt() const;
+    const std::vector<Band>& bands() const;
 };
 
 }  // namespace yr

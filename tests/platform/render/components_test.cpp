@@ -159,6 +159,45 @@ TEST(TerrainData, HeightsFollowTheFunctionOrTheImageAndTheMeshIsShared) {
     EXPECT_NEAR(mesh->boundsMax().y, 5, 1e-4f);
 }
 
+TEST(TerrainData, GroundOutOfViewIsNotDrawn) {
+    // 100 x 100 units of flat ground in 40 rows; its rows run along x.
+    struct Case {
+        const char* view;
+        Vector3 camera, lookAt;
+        float farClip;
+        int drawn;  // -1: every index; 0: none; 1: some, not all
+    };
+    const Case cases[] = {
+        {"from high above, all of it", {0, 200, 0}, {0, 0, 0.01f}, 1000, -1},
+        {"low at one edge, looking in a little way", {0, 3, -48}, {0, -1, -30}, 25, 1},
+        {"outside, looking away", {0, 3, -60}, {0, 3, -100}, 1000, 0},
+    };
+    for (const Case& c : cases) {
+        Fixture s;
+        s.camera->transform().setPosition(c.camera);
+        s.camera->transform().lookAt(c.lookAt);
+        s.camera->farClip = c.farClip;
+        GameObject& g = s.engine.createObject("Ground");
+        g.transform().setPosition({0, -1, 0});
+        auto& t = g.addComponent<Terrain>();
+        t.size = {100, 1, 100};
+        t.resolution = 40;
+        t.hillCells = 0;
+        const size_t total = t.heldMesh()->indices.size();
+        size_t drawn = 0;
+        for (const MeshDraw& d : s.collect().meshes) {
+            EXPECT_LE(d.firstIndex + d.indexCount, total) << c.view;
+            drawn += d.indexCount;
+        }
+        if (c.drawn < 0) EXPECT_EQ(drawn, total) << c.view;
+        if (c.drawn == 0) EXPECT_EQ(drawn, 0u) << c.view;
+        if (c.drawn == 1) {
+            EXPECT_GT(drawn, 0u) << c.view;
+            EXPECT_LT(drawn, total) << c.view;
+        }
+    }
+}
+
 TEST(ParticleEmitterData, EmitsAtItsRateStopsAtZeroAndFreezesWhenPaused) {
     Fixture s;
     GameObject& o = s.engine.createObject("Puff");
