@@ -900,7 +900,14 @@ XRAPI_ATTR XrResult XRAPI_CALL createActionSet(XrInstance, const XrActionSetCrea
     return XR_SUCCESS;
 }
 
+XRAPI_ATTR XrResult XRAPI_CALL destroyAction(XrAction action);
+
 XRAPI_ATTR XrResult XRAPI_CALL destroyActionSet(XrActionSet set) {
+    // Its actions go with it.
+    std::vector<XrAction> mine;
+    for (XrAction a : S().actions)
+        if (a->set == set) mine.push_back(a);
+    for (XrAction a : mine) destroyAction(a);
     delete set;
     return XR_SUCCESS;
 }
