@@ -3,6 +3,8 @@
 #include "flow/OverLordGameLogic.h"
 #include "flow/StoredKeys.h"
 #include "objects/burgerScript.h"
+#include "objects/homingMissileIndicator.h"
+#include "platform/render/Text3D.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/storage/PreferenceStore.h"
@@ -67,10 +69,15 @@ void Shooter::onStart() {
 }
 
 void Shooter::onAfterFrame() {
-    // The frame's steps, in order: the tutorial and the results panel, then
+    // The frame's steps, in order: the tutorial or the results panel, then
     // the pause menu, then the waiting racer's steps (the drawing aim), then
-    // the racing steps. Only the drawing phase's steps are here so far.
+    // the racing steps.
     Kitten* racer = kittenCat.get();
+    if (shooterDemoMode)
+        tutorialSteps();
+    else if (racer && racer->raceResults.get() && racer->raceResults->activeSelf())
+        resultsPanelSteps();
+    if (time().timeScale() == 0) pauseMenuSteps();
     if (!shooterDemoMode && racer && racer->sleeping) {
         // The win or lose announcement waits for a click.
         if (racer->catGodPhase && Input::of(engine()).pointerPressed(0)) racer->showEndScorePartTwo();
@@ -81,7 +88,11 @@ void Shooter::onAfterFrame() {
         return;
     }
     endDrawingAim();
-    if (racer && !shooterDemoMode) racingSteps(*racer);
+    if (shooterDemoMode) {
+        if (countTaps()) tutorialFire();
+    } else if (racer) {
+        racingSteps(*racer);
+    }
 }
 
 void Shooter::doubleTapStamping() {
@@ -97,6 +108,10 @@ void Shooter::cancelDoubleTap() {
 }
 
 void Shooter::racingSteps(Kitten& racer) {
+    if (countTaps()) fire(racer);
+}
+
+bool Shooter::countTaps() {
     doubleTapStamping();
     // A tap: the end of a touch on the touchpad with a controller, a click
     // of the primary button without one.
@@ -117,10 +132,9 @@ void Shooter::racingSteps(Kitten& racer) {
         doubleTap += 1;
         doubleTapTimeStamp = time().timeSinceLevelLoad();
     }
-    if (doubleTap >= 2) {
-        doubleTap = 0;
-        fire(racer);
-    }
+    if (doubleTap < 2) return false;
+    doubleTap = 0;
+    return true;
 }
 
 bool Shooter::inLevelMenuShown() const {
@@ -165,6 +179,17 @@ void Shooter::fire(Kitten& racer) {
 }
 
 void Shooter::autoshoot() {
+    if (shooterDemoMode) {
+        // The tutorial's own lock: no burger count to take from.
+        throwBurgerFromCamera(homingObject);
+        homingObject = {};
+        homingLocked = false;
+        if (GameObject* display = homingVisuals.get())
+            if (auto* indicator = display->getComponent<homingMissileIndicator>())
+                if (GameObject* t = indicator->homingText.get())
+                    if (auto* text = t->getComponent<Text3D>()) text->text = " ";
+        return;
+    }
     Kitten* racer = kittenCat.get();
     if (!racer) return;
     if (racer->amountOfBurgers > 0) {

@@ -17,6 +17,7 @@
 namespace yr {
 
 class Kitten;
+class OverLordGameLogic;
 class Yarn;
 
 class Shooter : public Component {
@@ -61,8 +62,11 @@ public:
     // The routine that runs every frame after all other frame work.
     void onAfterFrame() override;
 
-    // The homing throw when the racer's lock completes.
+    // The homing throw when the racer's lock completes (in the shooting
+    // tutorial: when the tutorial's own lock completes).
     void autoshoot();
+    // The tutorial's lock-on: thirty frames of gaze on a "Pupcake".
+    void homingBurgerSystem();
     // Expires a single tap after 0.2 s.
     void doubleTapStamping();
     void cancelDoubleTap();
@@ -78,13 +82,41 @@ private:
     void endDrawingAim();
     // The racing steps: count taps, fire the held element on a double tap.
     void racingSteps(Kitten& racer);
+    // Counts this frame's tap; true on the second within the window.
+    bool countTaps();
+
+    // The menu layer (ShooterMenus.cpp): the results panel's continue
+    // button, and the pause menu's buttons while the game is paused.
+    void resultsPanelSteps();
+    void pauseMenuSteps();
+    // A press of the pointer: the primary button let go, or the trigger
+    // pulled. A release only counts when its press began on a menu, so the
+    // click that closed the announcement cannot also leave the results.
+    bool menuPress();
+    // Where the pointer ray starts and which way it points.
+    bool pointerRay(Vector3& origin, Vector3& direction) const;
+    void drawPointerLine(Vector3 from, Vector3 to);
+    OverLordGameLogic* flow() const;
+
+    // The shooting tutorial (ShooterTutorial.cpp).
+    void tutorialSteps();
+    void tutorialFire();
+    void showHint(const char* text);
+    int burgersInTheAir() const;
     void fire(Kitten& racer);
     // A burger from the camera, a little below and ahead of the eyes.
     GameObject* throwBurgerFromCamera(const Ref<GameObject>& target);
     bool inLevelMenuShown() const;
 
+    bool menuPressBegan_ = false;  // the primary button went down over a shown menu
+
 public:
     static constexpr float kDoubleTapSeconds = 0.2f;  // from one counted tap to the next
+    static constexpr float kMenuRayLength = 300;      // units
+    static constexpr int kBurgersInTheAirLimit = 19;  // the tutorial throws while at most this many fly
+    static constexpr float kLockFrames = 30;          // frames of steady gaze for a lock
+    static constexpr const char* kTutorialHint = "DOUBLE TAP TO SHOOT\nSTARE TO SHOOT HOMING BURGER";
+    static constexpr const char* kOverheatedText = "OVERHEATED BURGERS! WAIT FOR BURGERS TO DISAPPEAR";
 };
 
 }  // namespace yr

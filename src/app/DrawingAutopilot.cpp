@@ -153,6 +153,7 @@ void DrawingAutopilot::drive(Engine& engine, ScriptedController& controller) {
         if (!found || !found->getComponent<Yarn>()) {
             phase_ = Phase::NoLevel;
             hand.primary = false;
+            practice_.drive(engine, controller);
             return;
         }
         beginLevel(*found);
@@ -192,6 +193,7 @@ void DrawingAutopilot::beginLevel(GameObject& yarnObject) {
     slowSince_ = backOffUntil_ = -1;
     replans_ = 0;
     race_ = RaceAutopilot();
+    if (pauseAt_ >= 0) race_.pauseDuringRace(pauseAt_, pauseFor_);
 }
 
 void DrawingAutopilot::plan(Engine& engine, Yarn& yarn) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/LoopPlanner.h"
+#include "app/PracticeAutopilot.h"
 #include "app/RaceAutopilot.h"
 #include "platform/core/Engine.h"
 #include "platform/vr/ScriptedController.h"
@@ -62,6 +63,16 @@ public:
     // Once the race is on, the racing half drives; its tally of the racers.
     const RaceAutopilot& race() const { return race_; }
     std::vector<std::string> raceReport() const { return race_.report(); }
+    // A level without a yarn may be the shooting practice; the bot plays it.
+    const PracticeAutopilot& practice() const { return practice_; }
+    // The run has come to its end: the race's results, or the practice's.
+    bool runOver() const { return race_.confirmTried() || practice_.over(); }
+    // Every race from now on is paused once, as RaceAutopilot::pauseDuringRace.
+    void pauseDuringRace(float atRaceSeconds, float seconds) {
+        pauseAt_ = atRaceSeconds;
+        pauseFor_ = seconds;
+        race_.pauseDuringRace(atRaceSeconds, seconds);
+    }
 
 private:
     enum class Phase { NoLevel, Waiting, Drawing, Closed, Raced };
@@ -102,6 +113,8 @@ private:
     float lastPlanAt_ = 0;
     int replans_ = 0;
     RaceAutopilot race_;
+    float pauseAt_ = -1, pauseFor_ = 0;
+    PracticeAutopilot practice_;
 };
 
 }  // namespace yr::app

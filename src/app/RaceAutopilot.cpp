@@ -110,6 +110,7 @@ void RaceAutopilot::drive(Engine& engine, ScriptedController& controller, Kitten
     ScriptedController::LiveHand& hand = controller.hand(Hand::Right);
     hand.aimAt.reset();
     hand.primary = false;
+    if (pauseSteps(engine, controller, player)) return;
     if (player.stopTime) {
         afterTheEnd(engine, controller, player);
         return;
@@ -236,7 +237,61 @@ void RaceAutopilot::afterTheEnd(Engine& engine, ScriptedController& controller, 
         return;
     }
     GameObject* panel = player.raceResults.get();
-    if (results_.empty() && panel && panel->activeInHierarchy()) readResults(engine, player);
+    if (!panel || !panel->activeInHierarchy()) return;
+    if (results_.empty()) {
+        readResults(engine, player);
+        if (Transform* b = panel->transform().find("ContinueForward")) continueForward_ = b->gameObject().ref();
+        return;
+    }
+    // Confirm the results as a person would: point at the button, click.
+    GameObject* button = continueForward_.get();
+    if (confirmStep_ < 2 && button && button->activeInHierarchy()) {
+        pointAndClick(controller, *button, confirmStep_);
+        return;
+    }
+    // The frame after the click: the game has taken it, or there was no button.
+    if (confirmStep_ == 3) return;
+    confirmed_ = confirmStep_ == 2 && button && !button->activeInHierarchy();
+    confirmStep_ = 3;
+}
+
+void RaceAutopilot::pointAndClick(ScriptedController& controller, const GameObject& target, int& step) {
+    ScriptedController::LiveHand& hand = controller.hand(Hand::Right);
+    hand.aimAt = target.transform().position();
+    hand.primary = step == 0;  // a click counts when the button comes up
+    ++step;
+}
+
+bool RaceAutopilot::pauseSteps(Engine& engine, ScriptedController& controller, Kitten& player) {
+    if (pauseAt_ < 0 || pauseStep_ >= 4) return false;
+    ScriptedController::LiveHand& hand = controller.hand(Hand::Right);
+    const float now = engine.time().unscaledTime();
+    switch (pauseStep_) {
+        case 0:
+            if (player.sleeping || player.raceStartTimeStamp == -1 ||
+                engine.time().timeSinceLevelLoad() - player.raceStartTimeStamp < pauseAt_)
+                return false;
+            hand.back = true;
+            pausedAt_ = now;
+            pauseStep_ = 1;
+            return true;
+        case 1:
+            if (now - pausedAt_ < pauseFor_) return true;  // still held
+            hand.back = false;
+            pauseStep_ = 2;
+            return true;
+        default: {
+            GameObject* button = engine.find("Continue");
+            if (!button) {
+                pauseStep_ = 4;
+                return false;
+            }
+            int click = pauseStep_ - 2;
+            pointAndClick(controller, *button, click);
+            pauseStep_ = click + 2;
+            return true;
+        }
+    }
 }
 
 void RaceAutopilot::readResults(Engine& engine, Kitten& player) {

@@ -54,6 +54,20 @@ public:
     // best time.
     bool resultsShown() const { return !results_.empty(); }
     const std::vector<std::string>& results() const { return results_; }
+    // Once the results show, the bot points at their continue button and
+    // clicks it; done once it has tried, confirmed once the button went.
+    bool confirmTried() const { return confirmStep_ >= 3; }
+    bool confirmed() const { return confirmed_; }
+
+    // Asks for one pause during the race: the back button goes down this
+    // many seconds into the race and is held for `seconds` of real time
+    // (the level's clock stands still), then the bot points at the menu's
+    // "Continue" and clicks it.
+    void pauseDuringRace(float atRaceSeconds, float seconds) {
+        pauseAt_ = atRaceSeconds;
+        pauseFor_ = seconds;
+    }
+    bool pauseDone() const { return pauseStep_ >= 4; }
 
     // How the bot drives.
     static constexpr float kRollPerUnit = 25;    // degrees of roll per unit off the path
@@ -82,8 +96,19 @@ private:
     void readResults(Engine& engine, Kitten& player);
 
     std::vector<Tally> tallies_;
+    // The pause's and the confirmation's steps; true while it has the hand.
+    bool pauseSteps(Engine& engine, ScriptedController& controller, Kitten& player);
+    // Points at the object and clicks: down in one frame, up in the next.
+    static void pointAndClick(ScriptedController& controller, const GameObject& target, int& step);
+
     std::vector<std::string> results_;
     bool clicked_ = false;
+    float pauseAt_ = -1, pauseFor_ = 0;  // race seconds; real seconds
+    int pauseStep_ = 0;
+    float pausedAt_ = 0;                 // unscaled time the back button went down
+    int confirmStep_ = 0;
+    bool confirmed_ = false;
+    Ref<GameObject> continueForward_;
     int tapSteps_ = 0;          // frames of the double tap still to play
     float lastThrowAt_ = -1e9f;
     Vector3 head_;              // the head turn set last, degrees

@@ -51,6 +51,8 @@ constexpr float kAutoplayStartLimit = 8.0f;
 // A race ends on its clock; this much level time after the start it has
 // plainly failed to.
 constexpr float kAutoplayRaceLimit = 600.0f;
+// The shooting practice's targets are all hit well within this much level time.
+constexpr float kAutoplayPracticeLimit = 300.0f;
 
 // Taken while the program's statics are made, just before main.
 const auto kStartedAt = std::chrono::steady_clock::now();
@@ -204,7 +206,7 @@ int main(int argc, char** argv) {
             if (frame == 0) dt = opt.dt;
         }
         const bool shootNow =
-            shotPending && (raceStartShot ? autopilot->race().resultsShown()
+            shotPending && (raceStartShot ? (autopilot->race().resultsShown() || autopilot->practice().over())
                                           : engine.time().timeExact() + double(dt) >= shotAt - 1e-9);
         if (shootNow && gfx) gfx->requestScreenshot(*shotPath);
         engine.step(dt);
@@ -243,6 +245,9 @@ int main(int argc, char** argv) {
             else if (autopilot->raceStarted() && !autopilot->race().resultsShown() &&
                      levelTime > autopilot->raceStartedAt() + kAutoplayRaceLimit)
                 failure = "the race did not end";
+            else if (autopilot->practice().started() && !autopilot->practice().over() &&
+                     levelTime > kAutoplayPracticeLimit)
+                failure = "the autopilot did not hit every practice target";
             if (failure) {
                 std::fprintf(stderr, "yarnrace: %s\n", failure);
                 exitCode = 1;
@@ -252,8 +257,17 @@ int main(int argc, char** argv) {
                 for (const std::string& line : autopilot->race().results()) std::printf("%s\n", line.c_str());
                 std::fflush(stdout);
                 printedResults = true;
+            } else if (autopilot->practice().over() && !printedResults) {
+                std::printf("%s\n", autopilot->practice().result().c_str());
+                std::fflush(stdout);
+                printedResults = true;
             }
-            if (stopAtResults && printedResults && !shotPending) break;
+            if (stopAtResults && printedResults && autopilot->runOver() && !shotPending) {
+                if (autopilot->race().confirmTried())
+                    std::printf("%s\n", autopilot->race().confirmed() ? "results confirmed with the pointer"
+                                                                      : "the results would not be confirmed");
+                break;
+            }
         }
     }
     double wall = std::chrono::duration<double>(Clock::now() - start).count();

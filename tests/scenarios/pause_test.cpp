@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "LevelRun.h"
+#include "aiming/Shooter.h"
 #include "flow/OverLordGameLogic.h"
 #include "flow/StoredKeys.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/Text3D.h"
 
 using namespace yr;
 using yr::test::LevelRun;
@@ -34,20 +36,15 @@ int framesOf(float seconds) { return int(std::lround(seconds / LevelRun::kDt)); 
 TEST(PauseMenu, TenSecondsPausedMidRaceMoveNothingAndTheClockGoesOnWhereItStood) {
     LevelRun run;
     keys::Predrawn.write(run.engine.prefs(), 1);
+    // Ten seconds into the race the bot holds the back button down for ten
+    // seconds, then points at "Continue" and clicks it.
+    run.autopilot->pauseDuringRace(10, 10);
     ASSERT_TRUE(run.load("SHOEMOUNTAIN_EASY"));
-    ASSERT_TRUE(run.runUntil([&] { return run.yarn()->raceStart; }, 8));
-    run.step(framesOf(10));
-    Kitten& p = *run.player();
     auto& flow = *run.find("OverLord")->getComponent<OverLordGameLogic>();
     GameObject* menu = flow.menu.get();
     ASSERT_NE(menu, nullptr);
-    ASSERT_FALSE(p.sleeping);
-
-    // The back button goes down and stays down for the whole pause: only its
-    // press counts, so the menu does not flicker.
-    run.controller->hand(Hand::Right).back = true;
-    run.step();
-    ASSERT_TRUE(menu->activeSelf());
+    ASSERT_TRUE(run.runUntil([&] { return flow.paused(); }, 30));
+    Kitten& p = *run.player();
     const float clock = p.timeValue;
     const std::string seconds = p.timeTextSeconds->text, hundredths = p.timeTextMilli->text;
     const float pausedAt = p.pauseTimeStamp;
@@ -55,9 +52,9 @@ TEST(PauseMenu, TenSecondsPausedMidRaceMoveNothingAndTheClockGoesOnWhereItStood)
     const std::vector<RacerSnapshot> before = snapshot(p);
     const size_t coinsOut = run.engine.findObjectsWithTag("Coin").size();
 
-    run.step(framesOf(10));
-    run.controller->hand(Hand::Right).back = false;
-    run.step();
+    // The button stays down the whole time: only its press counts, so the
+    // menu does not flicker.
+    run.step(framesOf(10) - 1);
     EXPECT_TRUE(menu->activeSelf());
     EXPECT_EQ(run.engine.time().timeScale(), 0);
     EXPECT_FALSE(flow.audioListener->enabled()) << "the game is silent";
@@ -77,11 +74,16 @@ TEST(PauseMenu, TenSecondsPausedMidRaceMoveNothingAndTheClockGoesOnWhereItStood)
     EXPECT_EQ(p.timeTextSeconds->text, seconds);
     EXPECT_EQ(p.timeTextMilli->text, hundredths);
 
-    // Back again resumes; level time stood still, so the pause adds what
-    // passed in level time between the presses: nothing.
-    run.controller->tapHand(Hand::Right, HandButton::Back);
-    run.step();
-    EXPECT_FALSE(menu->activeSelf());
+    // "Continue" under the pointer tints cyan; its click resumes. Level time
+    // stood still, so the pause adds what passed in level time between the
+    // two: nothing.
+    for (int i = 0; i < 10 && flow.paused(); ++i) run.step();
+    ASSERT_FALSE(flow.paused());
+    EXPECT_TRUE(run.autopilot->race().pauseDone());
+    EXPECT_TRUE(Log::contains("PAUSED AND PRESSED BUTTON!"));
+    auto* label = run.find("OverLord")->transform().find("PauseMenu/BaseButtons/Continue/Label");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->gameObject().getComponent<Text3D>()->color, Color::cyan());
     EXPECT_EQ(run.engine.time().timeScale(), 1);
     EXPECT_TRUE(flow.audioListener->enabled());
     EXPECT_EQ(p.cumulativePauseTime, pauseBefore + (run.levelTime() - pausedAt));
@@ -98,6 +100,27 @@ TEST(PauseMenu, TenSecondsPausedMidRaceMoveNothingAndTheClockGoesOnWhereItStood)
     const std::vector<RacerSnapshot> after = snapshot(p);
     for (size_t i = 0; i < before.size(); ++i) moved = moved || !(after[i].position == before[i].position);
     EXPECT_TRUE(moved) << "the race goes on";
+}
+
+TEST(PauseMenu, InTheDrawingPhaseOnlyTimeStopsAndBackResumes) {
+    LevelRun run;
+    ASSERT_TRUE(run.load("SHOEMOUNTAIN_EASY"));
+    run.step(framesOf(2));
+    auto& flow = *run.find("OverLord")->getComponent<OverLordGameLogic>();
+    Kitten& p = *run.player();
+    const float stamp = p.pauseTimeStamp;
+    run.controller->tapHand(Hand::Right, HandButton::Back);
+    run.step();
+    ASSERT_TRUE(flow.paused());
+    EXPECT_EQ(p.pauseTimeStamp, stamp) << "the racers are not touched";
+    const Vector3 yarnAt = run.yarn()->transform().position();
+    run.step(framesOf(3));
+    EXPECT_EQ(run.yarn()->transform().position(), yarnAt);
+    run.controller->tapHand(Hand::Right, HandButton::Back);
+    run.step();
+    EXPECT_FALSE(flow.paused());
+    EXPECT_EQ(p.cumulativePauseTime, 0);
+    EXPECT_TRUE(p.cameraShooter->remoteLine->gameObject().activeSelf()) << "the pointer line shows again";
 }
 
 TEST(PauseMenu, BackIsIgnoredDuringTheCountDownAndOnTheResults) {
@@ -130,6 +153,10 @@ TEST(PauseMenu, EveryLevelHasItWiredWithItsButtonsOnTheMenuLayer) {
         auto* flow = run.find("OverLord")->getComponent<OverLordGameLogic>();
         ASSERT_TRUE(flow->menu.get() && flow->baseButtonsHolder.get() && flow->dialog.get());
         EXPECT_TRUE(flow->audioListener.get());
+        if (flow->shooterDemoMode) {
+            EXPECT_NE(flow->burgerStare.get(), nullptr) << "the practice's end menu";
+            continue;
+        }
         EXPECT_EQ(flow->kitten.get(), run.find("Player"));
         EXPECT_EQ(flow->yarn.get(), run.find("Yarn"));
         EXPECT_FALSE(flow->menu->activeSelf());

@@ -1,0 +1,71 @@
+#include "app/PracticeAutopilot.h"
+
+#include <cstdio>
+#include <limits>
+
+#include "aiming/Shooter.h"
+#include "platform/render/Camera.h"
+
+namespace yr::app {
+
+namespace {
+
+constexpr const char* kTargetName = "Pupcake";
+
+int targetsLeft(Engine& engine) {
+    int n = 0;
+    for (GameObject* o : engine.findObjectsWithTag("Competitor"))
+        if (o->name() == kTargetName) ++n;
+    return n;
+}
+
+}  // namespace
+
+void PracticeAutopilot::pickTarget(Engine& engine) {
+    GameObject* eye = shooter_.get();
+    if (!eye) return;
+    const Vector3 from = eye->transform().position();
+    float best = std::numeric_limits<float>::infinity();
+    target_ = {};
+    for (GameObject* o : engine.findObjectsWithTag("Competitor")) {
+        if (o->name() != kTargetName) continue;
+        const float d = Vector3::distance(from, o->transform().position());
+        if (d < best) best = d, target_ = o->ref();
+    }
+}
+
+void PracticeAutopilot::lookAt(Engine&, ScriptedController& controller, Vector3 point) {
+    GameObject* eye = shooter_.get();
+    Transform& cam = eye->transform();
+    const Transform* parent = cam.parent();
+    const Quaternion parentWorld = parent ? parent->rotation() : Quaternion::identity();
+    const Quaternion wanted = Quaternion::lookRotation(point - cam.position());
+    // The runtime turns the camera to its own turn times the head's.
+    const Quaternion head = Quaternion::inverse(cameraBase_) * (Quaternion::inverse(parentWorld) * wanted);
+    controller.head() = head.eulerAngles();
+}
+
+void PracticeAutopilot::drive(Engine& engine, ScriptedController& controller) {
+    if (over()) return;
+    if (!shooter_.get()) {
+        Camera* cam = Camera::main(engine);
+        auto* aim = cam ? cam->getComponent<Shooter>() : nullptr;
+        if (!aim || !aim->shooterDemoMode) return;
+        shooter_ = cam->gameObject().ref();
+        cameraBase_ = cam->transform().localRotation();
+        targets_ = targetsLeft(engine);
+    }
+    auto* aim = shooter_->getComponent<Shooter>();
+    if (aim->ididthisoncealreadyBurgerStere) {
+        char line[120];
+        std::snprintf(line, sizeof line, "shooting practice over: %d of %d targets hit in %.1f s",
+                      targets_ - targetsLeft(engine), targets_, engine.time().timeSinceLevelLoad());
+        result_ = line;
+        return;
+    }
+    if (!target_.get()) pickTarget(engine);
+    // The target's middle, where its box is.
+    if (GameObject* t = target_.get()) lookAt(engine, controller, t->transform().position() + Vector3(0, 0.75f, 0));
+}
+
+}  // namespace yr::app

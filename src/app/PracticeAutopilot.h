@@ -1,0 +1,36 @@
+#pragma once
+// The bot's way through the shooting practice: it turns its head to the
+// nearest practice target and stares at it until the lock-on throws a homing
+// burger and the target is gone, then takes the next, as a person with the
+// headset on would. It reads the scene to see where the targets are;
+// everything it does goes through the scripted controller.
+#include <string>
+
+#include "platform/core/Engine.h"
+#include "platform/vr/ScriptedController.h"
+
+namespace yr::app {
+
+class PracticeAutopilot {
+public:
+    // One frame of the practice, before the frame's input is read.
+    void drive(Engine& engine, ScriptedController& controller);
+
+    bool started() const { return targets_ > 0; }
+    // Every target is hit and the end menu shows.
+    bool over() const { return !result_.empty(); }
+    // "shooting practice over: 6 of 6 targets hit in 14.2 s".
+    const std::string& result() const { return result_; }
+
+private:
+    void pickTarget(Engine& engine);
+    void lookAt(Engine& engine, ScriptedController& controller, Vector3 point);
+
+    Ref<GameObject> target_;
+    Ref<GameObject> shooter_;  // the camera with the practice's Shooter
+    Quaternion cameraBase_;    // the camera's own local turn, under the head's
+    int targets_ = 0;
+    std::string result_;
+};
+
+}  // namespace yr::app
