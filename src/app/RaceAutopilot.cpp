@@ -146,7 +146,8 @@ GameObject* RaceAutopilot::crateAhead(Engine& engine, const Kitten& player) cons
     const Transform& me = player.transform();
     GameObject* best = nullptr;
     float bestDistance = kCrateReach;
-    for (GameObject* crate : engine.findObjectsWithTag("SabotageElement")) {
+    // Asked every frame: walk the tag's list in place rather than copying it.
+    for (GameObject* crate : engine.allWithTag("SabotageElement")) {
         const Vector3 d = flat(crate->transform().position() - me.position());
         const float distance = d.magnitude();
         if (distance > bestDistance || distance < 0.5f) continue;
