@@ -96,6 +96,9 @@ void CatAI::onFrame() {
     UpdateLastTraversedPoints();
     UpdateNextPoints();
     LeanCalculations();
+    CollectibleHunt();
+    RunAgroMeter();
+    RunCollectibleTimer();
 }
 
 Routine CatAI::WaitForTrackLoading() {

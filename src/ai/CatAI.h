@@ -7,9 +7,14 @@
 //   - each frame, whether it is stuck and the sideways push that frees it
 //     (StuckCheck, StuckTimer, MoveIfStuck), how far round the loop it has
 //     come (UpdateLastTraversedPoints), the path of the next 40 units
-//     (UpdateNextPoints) and the lean it eases towards (LeanCalculations).
+//     (UpdateNextPoints) and the lean it eases towards (LeanCalculations);
+//   - then, each frame, a coin or a weapon crate near its line worth a lean
+//     or a swipe (CollectibleHunt), its temper filling and, once full, an
+//     attack on a racer it can see (RunAgroMeter), and the wait before the
+//     next hunt (RunCollectibleTimer).
 // It stays switched off until the count-down releases the racers, and does
-// nothing of the above while its racer sleeps (except easing the lean).
+// nothing of the above while its racer sleeps (except easing the lean and the
+// hunt's wait). Switching it off (the end of the race) stops a volley.
 //
 // The field list is declared once, here, in the order the game knows it,
 // including what the hunt and the attacks use. The behaviour is split by
@@ -17,7 +22,10 @@
 //   CatAI.cpp          author fields, the first run, preparing the path
 //   CatAIFollow.cpp    progress, the look-ahead, brake or drive, the lean
 //   CatAIStuck.cpp     standing still and the push that frees the racer
+//   CatAIHunt.cpp      coins and crates near the line
+//   CatAIAttack.cpp    the temper, the ray fans, the ram and the volleys
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -109,6 +117,7 @@ public:
     void onCreate() override;
     void onFrame() override;
     void onFixedStep() override;
+    void onDisable() override;
     // Waits, frame by frame, for the racer's path and prepares it once.
     Routine WaitForTrackLoading();
     // Fills lengths and normals: entry 0 is 0 and the zero vector, entry i
@@ -134,11 +143,32 @@ public:
     void StuckTimer();
     void MoveIfStuck();
 
+    // --- Coins and crates near the line (CatAIHunt.cpp) -----------------------------
+    void CollectibleHunt();
+    void RunCollectibleTimer();
+
+    // --- Temper and attacks (CatAIAttack.cpp) ---------------------------------------
+    void RunAgroMeter();
+    // The fan of rays from just in front of the racer: racers it meets first
+    // go into the melee or the weapon list.
+    void GatherCatsInSabotageDistance(float distance, Direction direction, bool isSabotage);
+    bool HasAmmo(const std::string& sabotageElement) const;
+    // A volley at targetCat, one shot every throwInterval seconds.
+    Routine ShootSabotage(std::string sabotageElement);
+    void StopRamming() { ramming = false; }
+    void StopScratching() { scratching = false; }
+
     // What the race tally shows of this driver: time spent braking (fixed
     // steps in which it braked), and how often it pushed itself free.
     float secondsBraking() const { return secondsBraking_; }
     float secondsBrakingForObstacles() const { return secondsBrakingForObstacles_; }
     int stuckPushes() const { return stuckPushes_; }
+    // Hunts begun (a lean or a swipe), for coins and for weapon crates, and
+    // attacks made: rams, and volleys that got at least one shot away.
+    int coinsHunted() const { return coinsHunted_; }
+    int cratesHunted() const { return cratesHunted_; }
+    int rams() const { return rams_; }
+    int volleys() const { return volleys_; }
 
     static constexpr float kWindowLength = 40;       // units of path in nextPoints
     static constexpr float kAheadPerSpeed = 3;       // look-ahead seconds at full recklessness
@@ -151,6 +181,18 @@ public:
     static constexpr int kAnyIndexBefore = 20;       // below this nextPos any matching index counts
     static constexpr int kSelfHitsSkipped = 2;       // the obstacle ray looks past its own box this often
     static constexpr float kPastOwnBox = 0.01f;      // units the ray restarts beyond its own box
+    static constexpr float kHuntReach = 4;           // units: a collectible this near may be hunted
+    static constexpr float kOnPath = 0.5f;           // units: a collectible this near the path is on it
+    static constexpr float kLeanReach = 2;           // units off the path still reached by leaning
+    static constexpr float kWorthAHunt = 3;          // least weight of a hunted collectible
+    static constexpr int kMaxInterest = 9;           // the weight is interest times 1 to this
+    static constexpr float kMeterPerAgro = 20;       // meter per second at agro 1
+    static constexpr float kMeterFull = 100;
+    static constexpr float kRamForce = 100;          // forward force multiplier of a ram
+    static constexpr float kRamSeconds = 1;          // a ram lasts this long
+    static constexpr float kBehindProbe = 8;         // units looked beyond a melee target for an obstacle
+    static constexpr float kAimedAgro = 0.6f;        // below this agro every shot is checked first
+    static constexpr float kAimedRange = 8;          // units: a checked shot's longest range
 
 private:
     // Looks at the whole path for the nearest point: its index, or -1.
@@ -175,6 +217,10 @@ private:
     float secondsBraking_ = 0;
     float secondsBrakingForObstacles_ = 0;
     int stuckPushes_ = 0;
+    bool volleyUnderWay_ = false;   // a ShootSabotage routine is running
+    RoutineId volley_ = 0;
+    int coinsHunted_ = 0, cratesHunted_ = 0, rams_ = 0, volleys_ = 0;
+    void ram(Kitten& k, GameObject& target);
 };
 
 }  // namespace yr

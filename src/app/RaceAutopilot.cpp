@@ -68,6 +68,13 @@ bool RaceAutopilot::blocked(const Kitten& player, float* side) const {
     return false;
 }
 
+RaceAutopilot::Tally* RaceAutopilot::tallyOf(const GameObject* racer) {
+    if (!racer) return nullptr;
+    for (Tally& t : tallies_)
+        if (const Kitten* k = t.racer.get(); k && &k->gameObject() == racer) return &t;
+    return nullptr;
+}
+
 void RaceAutopilot::count(Engine& engine, Kitten& player) {
     if (tallies_.empty() || player_.get() != &player) {
         tallies_.clear();
@@ -98,7 +105,10 @@ void RaceAutopilot::count(Engine& engine, Kitten& player) {
         // Burgers go one at a time; a crate puts the count back up to ten.
         if (k->amountOfBurgers == t.lastBurgers - 1) ++t.burgersThrown;
         t.lastBurgers = k->amountOfBurgers;
-        if (k->hitWithBurgerTime != -1 && k->hitWithBurgerTime != t.lastHitAt) ++t.hitsTaken;
+        if (k->hitWithBurgerTime != -1 && k->hitWithBurgerTime != t.lastHitAt) {
+            ++t.hitsTaken;
+            if (Tally* by = tallyOf(k->lastBurgerFrom.get()); by && by != &t) ++by->hitsGiven;
+        }
         t.lastHitAt = k->hitWithBurgerTime;
         if (k->instaCoinCopy.get() && k->instaCoinCopy != t.lastDroppedCoin) ++t.coinsKnockedLoose;
         t.lastDroppedCoin = k->instaCoinCopy;
@@ -339,6 +349,9 @@ std::vector<std::string> RaceAutopilot::report() const {
                            std::to_string(t.coinsKnockedLoose) + " coins knocked loose, " + plural(coins, "coin");
         // A competitor's driver: how long it braked, and for what.
         if (const auto* ai = k->getComponent<CatAI>()) {
+            line += ", " + plural(ai->coinsHunted(), "coin") + " hunted, " + plural(ai->cratesHunted(), "crate") +
+                    " hunted, " + plural(ai->rams() + ai->volleys(), "attack") + " made (" + plural(ai->rams(), "ram") +
+                    ")";
             char braking[96];
             std::snprintf(braking, sizeof braking, ", %.1f s braking (%.1f s for obstacles), %d %s",
                           double(ai->secondsBraking()), double(ai->secondsBrakingForObstacles()), ai->stuckPushes(),

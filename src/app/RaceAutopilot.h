@@ -3,8 +3,10 @@
 // controller to stay near the path and flicks it to get past a rival that
 // blocks its way, all through the scripted controller as a person would.
 // It also keeps the tally of every racer that the run prints at the end:
-// loops, where on the path, how often the game had to put it back, and for
-// a competitor how long its driver braked and how often it pushed itself free.
+// loops, where on the path, how often the game had to put it back, burgers
+// thrown, hits taken and given (a hit is credited to the racer whose burger
+// it was), and for a competitor what its driver hunted, the attacks it made,
+// how long it braked and how often it pushed itself free.
 //
 // Loops are counted here, from a racer's next path point wrapping round to
 // the start; the game itself keeps no lap counter.
@@ -37,6 +39,7 @@ public:
         Ref<GameObject> lastZap;  // a new zap means the game put the racer back
         int burgersThrown = 0;
         int hitsTaken = 0;
+        int hitsGiven = 0;  // burgers of this racer that hit another
         int coinsKnockedLoose = 0;
         int lastBurgers = 0;
         float lastHitAt = -1;
@@ -45,8 +48,9 @@ public:
     const std::vector<Tally>& tallies() const { return tallies_; }
     // One line per racer, the player's first:
     // "racer TANK (you): 3 loops, path point 41 of 265, 0 path resets, 2 coins",
-    // and for a competitor also its driver's braking and pushes:
-    // "..., 2 coins, 12.4 s braking (0.6 s for obstacles), 1 push free".
+    // and for a competitor also its driver's hunts, attacks, braking and pushes:
+    // "..., 2 coins, 5 coins hunted, 1 crate hunted, 3 attacks made (1 ram),
+    // 12.4 s braking (0.6 s for obstacles), 1 push free".
     std::vector<std::string> report() const;
 
     // The race is over and the results panel shows; the lines it printed:
@@ -83,6 +87,7 @@ public:
 
 private:
     void count(Engine& engine, Kitten& player);
+    Tally* tallyOf(const GameObject* racer);
     float offPath(const Kitten& racer) const;
     bool blocked(const Kitten& player, float* side) const;
 

@@ -68,7 +68,10 @@ void burgerScript::onCollisionBegin(const Collision& collision) {
         racerBody->addForce(Vector3(0, kKnockUp, 0));
         racerBody->isKinematic = false;
     }
-    if (auto* racer = other->getComponent<Kitten>()) racer->hitWithBurger();
+    if (auto* racer = other->getComponent<Kitten>()) {
+        racer->lastBurgerFrom = thrower;
+        racer->hitWithBurger();
+    }
     explodeMe();
 }
 

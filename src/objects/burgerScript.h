@@ -22,6 +22,7 @@ public:
     Ref<GameObject> playerCam;         // author; the burger does not use it
     Ref<GameObject> poof;              // author: template of the explosion
     Ref<GameObject> homingTarget;      // the racer to home in on; none for a plain burger
+    Ref<GameObject> thrower;           // the racer that threw it, told to the racer it hits
     Ref<GameObject> missileVisuals, explosionVisuals;  // author; not used by the burger
     float amountOfJilt = 0;            // author; not used
     bool notLookedYet = true;          // from launch until it arms by age

@@ -107,6 +107,7 @@ public:
     Ref<GameObject> monocatBottlePrefab;      // author: template of the bottle projectile
     int amountOfBurgers = 0, amountOfCattails = 0;
     float hitWithBurgerTime = -1;
+    Ref<GameObject> lastBurgerFrom;           // the racer whose burger hit this one last
     int coinsInARow = 0;
     float coinsInARowTimeStamp = 0;
     bool forceTiltBool = false;               // author
@@ -230,7 +231,12 @@ public:
     // racer when the homing lock is complete.
     void shootBurger(GameObject* target);
     void throwMonocatCattail();
+    // Rams another racer that is within kRamReach of this one, box to box.
     void ramCat(Transform& anotherCatTransform, float forwardForceMultiplier);
+    // The room between two racers' boxes along the line of their centres,
+    // roughly: the centres' distance less the half depth of `from`'s box and
+    // the larger half width of `to`'s.
+    static float boxGap(const GameObject& from, const GameObject& to);
     void shootElectricity();
     void staticElectricity();
     void zapVisuals();

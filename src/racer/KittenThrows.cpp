@@ -1,6 +1,8 @@
 // What a racer throws and aims: burgers (plain or homing), bottles, the ram,
 // the electricity operations, and the player's homing lock, which fires by
 // itself after 30 frames of steady sight on a competitor.
+#include <algorithm>
+
 #include "aiming/Shooter.h"
 #include "objects/burgerScript.h"
 #include "objects/homingMissileIndicator.h"
@@ -38,6 +40,7 @@ GameObject* Kitten::launchBurger(const Ref<GameObject>& target) {
     GameObject& b = instantiate(*tmpl, throwPoint(), transform().rotation());
     if (auto* script = b.getComponent<burgerScript>()) {
         script->homingTarget = target;
+        script->thrower = &gameObject();
         burger = script;
     }
     return &b;
@@ -76,8 +79,20 @@ void Kitten::throwMonocatCattail() {
     if (amountOfCattails <= 0) hideWeapons();
 }
 
+float Kitten::boxGap(const GameObject& from, const GameObject& to) {
+    const float apart = Vector3::distance(from.transform().position(), to.transform().position());
+    float depth = 0, width = 0;
+    if (const auto* a = from.getComponent<BoxCollider>()) depth = a->size.z * from.transform().lossyScale().z * 0.5f;
+    if (const auto* b = to.getComponent<BoxCollider>()) {
+        const Vector3 s = to.transform().lossyScale();
+        width = std::max(b->size.x * s.x, b->size.z * s.z) * 0.5f;
+    }
+    return apart - depth - width;
+}
+
+// Racers' centres stay a box apart, so the reach is counted between boxes.
 void Kitten::ramCat(Transform& anotherCatTransform, float forwardForceMultiplier) {
-    if (Vector3::distance(transform().position(), anotherCatTransform.position()) >= kRamReach) return;
+    if (boxGap(gameObject(), anotherCatTransform.gameObject()) >= kRamReach) return;
     transform().lookAt(anotherCatTransform.position());
     if (Rigidbody* b = rigidbody.get()) b->addRelativeForce(Vector3(0, 0, forwardForceMultiplier));
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "ai/CatAI.h"
 #include "platform/core/Engine.h"
@@ -380,6 +381,269 @@ TEST(CatAI, PreparesThePathOnceWhenItArrivesAndFindsTheCollectiblesOnItsFirstRun
     level.engine.step(Time::kFixedDeltaTime);
     ASSERT_FALSE(level.ai->nextPoints.empty());
     for (Vector3 p : level.ai->nextPoints) EXPECT_LT(p.z, 12) << "a point it never prepared";
+}
+
+// --- Hunting coins and crates -----------------------------------------------------------
+
+// A collectible placed relative to the racer at (0, 1.13, 10) facing +z:
+// `across` units to its right (so that far off the path), `ahead` in front.
+GameObject& collectible(Level& level, const char* tag, float across, float ahead) {
+    GameObject& c = level.engine.createObject(std::string(tag) == "Coin" ? "Coin" : "Sabotage");
+    c.setTag(tag);
+    c.transform().setPosition({across, 1.13f, 10 + ahead});
+    level.ai->collectibles.emplace_back(&c);
+    return c;
+}
+
+TEST(CatAI, HuntsTheFirstCollectibleAheadWithinReachByALeanNearThePathAndASwipeFurtherOut) {
+    struct Case {
+        const char* what;
+        const char* tag;
+        float across, ahead;
+        float greed, agro;
+        bool grounded, asleep;
+        PursueType expect;
+        bool waits;  // the hunt's wait starts
+    } cases[] = {
+        {"a coin on the path", "Coin", 0.3f, 2, 3, 0, true, false, PursueType::None, false},
+        {"a coin a unit off the path: a lean", "Coin", 1, 2, 3, 0, true, false, PursueType::Lean, true},
+        {"a coin exactly half a unit off: a swipe", "Coin", 0.5f, 2, 3, 0, true, false, PursueType::Swipe, true},
+        {"a coin three units off: a swipe", "Coin", 3, 2, 3, 0, true, false, PursueType::Swipe, true},
+        {"the same in the air: no push", "Coin", 3, 2, 3, 0, false, false, PursueType::Swipe, true},
+        {"a coin to the left", "Coin", -3, 2, 3, 0, true, false, PursueType::Swipe, true},
+        {"a coin behind", "Coin", 1, -0.5f, 3, 0, true, false, PursueType::None, false},
+        {"a coin out of reach", "Coin", 1, 3.9f, 3, 0, true, false, PursueType::None, false},
+        {"no greed: not worth it", "Coin", 1, 2, 0, 3, true, false, PursueType::None, true},
+        {"a crate weighs by agro", "SabotageElement", 1, 2, 0, 3, true, false, PursueType::Lean, true},
+        {"no agro: a crate is not worth it", "SabotageElement", 1, 2, 3, 0, true, false, PursueType::None, true},
+        {"asleep", "Coin", 1, 2, 3, 0, true, true, PursueType::None, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Level level;
+        level.ai->greed = c.greed;
+        level.ai->agro = c.agro;
+        level.ai->collectibleNotInterestTime = 3;
+        level.ai->coinLeanTime = 0.6f;
+        level.ai->swipeStrength = 150;
+        level.kitten.grounded = c.grounded;
+        level.kitten.sleeping = c.asleep;
+        level.pose({0, 1.13f, 10}, 0, 0);
+        GameObject& coin = collectible(level, c.tag, c.across, c.ahead);
+        level.ai->CollectibleHunt();
+        EXPECT_EQ(level.ai->pursueType, c.expect);
+        EXPECT_EQ(level.ai->targetCollectible.get(), c.expect == PursueType::None ? nullptr : &coin);
+        EXPECT_EQ(level.ai->collectibleTimer, c.waits ? 3 : 0);
+        EXPECT_EQ(level.ai->leanTimer, c.expect == PursueType::Lean ? 0.6f : 0);
+        level.engine.step(Time::kFixedDeltaTime);
+        const float sideways = Vector3::dot(level.body->velocity(), level.racer.transform().right());
+        if (c.expect == PursueType::Swipe && c.grounded)
+            EXPECT_GT(sideways * c.across, 0.5f) << "pushed towards it: " << sideways;
+        else
+            EXPECT_NEAR(sideways, 0, 1e-3f) << "no push";
+        if (c.expect == PursueType::Lean) {
+            level.body->setVelocity({0, 0, 5});
+            level.ai->LeanCalculations();
+            EXPECT_EQ(level.ai->futureLeanAngle, -300) << "a coin on the right: leans right";
+        }
+    }
+}
+
+TEST(CatAI, AHuntIsWorthItFromAWeightOfThreeAndTheNearestPathEntryBlocksTheRest) {
+    // greed 1: the weight is the roll itself, 1 to 9; from 3 on it is hunted.
+    bool hunted = false, passed = false;
+    for (uint64_t seed = 1; seed <= 12; ++seed) {
+        Level level;
+        level.engine.random().setSeed(seed);
+        level.ai->greed = 1;
+        level.ai->collectibleNotInterestTime = 3;
+        level.pose({0, 1.13f, 10}, 0, 0);
+        collectible(level, "Coin", 3, 2);
+        level.ai->CollectibleHunt();
+        ASSERT_EQ(level.ai->nearbyCollectibles.size(), 1u);
+        const float w = level.ai->nearbyCollectibles[0].second;
+        EXPECT_TRUE(w >= 1 && w <= 9 && w == std::floor(w)) << w;
+        EXPECT_EQ(level.ai->pursueType != PursueType::None, w >= 3) << "weight " << w;
+        (w >= 3 ? hunted : passed) = true;
+    }
+    EXPECT_TRUE(hunted && passed) << "twelve seeds gave rolls on one side of 3 only";
+
+    // A coin on the path, first in the list, clears the target and hides a
+    // good one further down the list.
+    Level level;
+    level.ai->greed = 3;
+    level.pose({0, 1.13f, 10}, 0, 0);
+    collectible(level, "Coin", 0.2f, 1);
+    GameObject& offPath = collectible(level, "Coin", 3, 2);
+    level.ai->targetCollectible = &offPath;
+    level.ai->pursueType = PursueType::Swipe;
+    level.ai->CollectibleHunt();
+    EXPECT_EQ(level.ai->targetCollectible.get(), nullptr);
+    EXPECT_EQ(level.ai->pursueType, PursueType::None);
+    EXPECT_TRUE(level.ai->nearbyCollectibles.empty());
+    // A taken one is skipped.
+    level.ai->collectibles[0]->setActive(false);
+    level.ai->CollectibleHunt();
+    EXPECT_EQ(level.ai->targetCollectible.get(), &offPath);
+}
+
+TEST(CatAI, TheHuntsWaitRunsDownAndLetsGoOfTheTargetWhenItEnds) {
+    Level level;
+    GameObject& coin = collectible(level, "Coin", 3, 2);
+    level.ai->targetCollectible = &coin;
+    level.ai->collectibleTimer = 0.05f;
+    level.engine.step(0.03f);
+    level.ai->RunCollectibleTimer();
+    EXPECT_NEAR(level.ai->collectibleTimer, 0.02f, 1e-6f);
+    EXPECT_EQ(level.ai->targetCollectible.get(), &coin);
+    level.engine.step(0.03f);
+    level.ai->RunCollectibleTimer();
+    EXPECT_EQ(level.ai->collectibleTimer, 0);
+    EXPECT_EQ(level.ai->targetCollectible.get(), nullptr);
+}
+
+// --- Temper and attacks ------------------------------------------------------------
+
+// A second racer `ahead` units in front of the driver (negative: behind),
+// `across` to its right, facing the same way.
+struct Duel : Level {
+    GameObject& rival = engine.createObject("Rival");
+    Duel(float ahead, float across = 0) {
+        rival.setTag("Player");
+        rival.addComponent<BoxCollider>().size = {1.4f, 1.96f, 2.33f};
+        pose({0, 1.13f, 10}, 0, 0);
+        body->isKinematic = true;
+        place(ahead, across);
+        kitten.collectedElement.name = "BURGER";
+    }
+    void place(float ahead, float across = 0) {
+        rival.transform().setPosition({across, 1.13f, 10 + ahead});
+        engine.step(Time::kFixedDeltaTime);
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            engine.step(1.0f / 72);
+            ai->RunAgroMeter();
+        }
+    }
+};
+
+TEST(CatAI, TheMeterFillsWithAgroAndStaysStillWhileAsleep) {
+    struct Case {
+        float agro;
+        bool asleep;
+        float after5s;
+    } cases[] = {{1, false, 100}, {0.5f, false, 50}, {0, false, 0}, {1, true, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.agro);
+        Duel duel(30);  // nobody in reach
+        duel.ai->agro = c.agro;
+        duel.kitten.sleeping = c.asleep;
+        duel.frames(359);
+        if (c.agro == 1 && !c.asleep) {
+            EXPECT_LT(duel.ai->agroMeter, 100);
+        }
+        duel.frames(1);
+        EXPECT_NEAR(duel.ai->agroMeter, c.after5s, 0.01f);
+        duel.frames(400);
+        EXPECT_LE(duel.ai->agroMeter, 100);
+    }
+}
+
+TEST(CatAI, AFullMeterRamsARacerAtTheNoseOnlyWithAnObstacleBeyondIt) {
+    // The rival's back is 0.17 behind the driver's nose: in the melee fan.
+    for (bool rockBeyond : {true, false}) {
+        SCOPED_TRACE(rockBeyond ? "a rock beyond" : "open ground");
+        Duel duel(2.5f);
+        duel.kitten.collectedElement.name = "None";
+        if (rockBeyond) duel.rock({0, 1.13f, 17}, layers::Obstacle);
+        duel.ai->agro = 1;
+        duel.ai->agroMeter = 100;
+        duel.frames(1);
+        ASSERT_EQ(duel.ai->catsInMeleeDistance.size(), 1u);
+        EXPECT_EQ(duel.ai->targetCat.get(), &duel.rival);
+        EXPECT_EQ(duel.ai->ramming, rockBeyond);
+        EXPECT_EQ(duel.ai->obstacleBehind, rockBeyond);
+        EXPECT_EQ(duel.ai->rams(), rockBeyond ? 1 : 0);
+        EXPECT_EQ(duel.ai->agroMeter, rockBeyond ? 0 : 100) << "a ram empties the meter; none leaves it full";
+        if (!rockBeyond) continue;
+        duel.frames(71);
+        EXPECT_TRUE(duel.ai->ramming);
+        duel.frames(2);
+        EXPECT_FALSE(duel.ai->ramming) << "a ram lasts a second";
+    }
+}
+
+TEST(CatAI, ARangedVolleyByAgroHotHeadsEmptyTheirStockCoolHeadsStopWhenTheTargetIsBehind) {
+    struct Case {
+        const char* what;
+        float agro;
+        const char* element;
+        float ahead;
+        int shotsBeforeMove;     // in the first 0.5 s
+        float moveTo;            // then the rival moves here
+        int leftAfter2s;         // of 5 charges
+        bool meterEmptied;
+    } cases[] = {
+        {"hot head, burgers, rival ahead then behind", 0.8f, "BURGER", 6, 2, -6, 0, true},
+        {"cool head, burgers, rival ahead then behind", 0.3f, "BURGER", 6, 2, -6, 3, false},
+        {"cool head, bottles, rival behind then ahead", 0.3f, "MOLOCATCOCKTAIL", -3, 2, 6, 3, false},
+        {"hot head, bottles, rival behind then ahead", 0.8f, "MOLOCATCOCKTAIL", -3, 2, 6, 0, true},
+        {"electricity: never used", 0.8f, "ELECTRICITY", 2.5f, 0, 2.5f, 5, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Duel duel(c.ahead, std::string(c.element) == "ELECTRICITY" ? 2 : 0);
+        duel.kitten.collectedElement.name = c.element;
+        duel.kitten.amountOfBurgers = duel.kitten.amountOfCattails = duel.kitten.staticElectricityAmount = 5;
+        int* charges = std::string(c.element) == "BURGER"            ? &duel.kitten.amountOfBurgers
+                       : std::string(c.element) == "MOLOCATCOCKTAIL" ? &duel.kitten.amountOfCattails
+                                                                      : &duel.kitten.staticElectricityAmount;
+        duel.ai->agro = c.agro;
+        duel.ai->agroMeter = 100;
+        duel.frames(36);
+        EXPECT_EQ(5 - *charges, c.shotsBeforeMove);
+        duel.rival.transform().setPosition({0, 1.13f, 10 + c.moveTo});
+        // The driver stays facing +z whatever a throw turns it to.
+        duel.racer.transform().setRotation(Quaternion::identity());
+        duel.frames(108);
+        EXPECT_EQ(*charges, c.leftAfter2s);
+        EXPECT_EQ(duel.ai->agroMeter < 100, c.meterEmptied);
+        if (std::string(c.element) == "ELECTRICITY") {
+            EXPECT_EQ(duel.ai->catsInSabotageDistance.size(), 1u);
+        }
+    }
+}
+
+TEST(CatAI, NoRacerIsAimedAtThroughAnObstacleAndAVolleyStopsWhileAsleepAndWhenSwitchedOff) {
+    {
+        Duel duel(6);
+        duel.rock({0, 1.13f, 13}, layers::Default);
+        duel.kitten.amountOfBurgers = 5;
+        duel.ai->agro = 1;
+        duel.ai->agroMeter = 100;
+        duel.frames(72);
+        EXPECT_EQ(duel.kitten.amountOfBurgers, 5) << "shot through the rock";
+        EXPECT_TRUE(duel.ai->catsInSabotageDistance.empty());
+    }
+    Duel duel(6);
+    duel.ai->setEnabled(true);
+    duel.kitten.amountOfBurgers = 5;
+    duel.ai->agro = 1;
+    duel.ai->agroMeter = 100;
+    auto hold = [&] { duel.racer.transform().setRotation(Quaternion::identity()); };
+    duel.engine.step(1.0f / 72);
+    EXPECT_EQ(duel.kitten.amountOfBurgers, 4);
+    duel.kitten.sleeping = true;
+    for (int i = 0; i < 72; ++i) duel.engine.step(1.0f / 72), hold();
+    EXPECT_EQ(duel.kitten.amountOfBurgers, 4) << "threw while asleep";
+    duel.kitten.sleeping = false;
+    for (int i = 0; i < 10; ++i) duel.engine.step(1.0f / 72), hold();
+    EXPECT_EQ(duel.kitten.amountOfBurgers, 3) << "awake again: the volley goes on";
+    duel.ai->setEnabled(false);
+    EXPECT_FALSE(duel.ai->throwingRanged);
+    for (int i = 0; i < 72; ++i) duel.engine.step(1.0f / 72), hold();
+    EXPECT_EQ(duel.kitten.amountOfBurgers, 3) << "threw after being switched off";
 }
 
 }  // namespace
