@@ -346,6 +346,7 @@ std::vector<std::string> RaceAutopilot::report() const {
                            " of " + std::to_string(points) + ", " + std::to_string(t.pathResets) +
                            (t.pathResets == 1 ? " path reset" : " path resets") + ", " + std::to_string(t.burgersThrown) +
                            " burgers thrown, " + std::to_string(t.hitsTaken) + " hits taken, " +
+                           std::to_string(t.hitsGiven) + " hits given, " +
                            std::to_string(t.coinsKnockedLoose) + " coins knocked loose, " + plural(coins, "coin");
         // A competitor's driver: how long it braked, and for what.
         if (const auto* ai = k->getComponent<CatAI>()) {

@@ -35,8 +35,14 @@ protected:
         ASSERT_TRUE(run.runUntil([&] { return run.autopilot->raceStarted(); }, 130));
         // The racers take every coin in about a loop, which ends the race.
         run.takeTheCoinsAway();
+        // At a full drive (speed 1): the level's competitors drive slower, and
+        // at their pace the look-ahead of all but the most reckless stays
+        // shorter than the point the racer steers for (see the lean test).
         for (GameObject* o : run.engine.findObjectsWithTag("Competitor"))
-            if (auto* ai = o->getComponent<CatAI>()) drivers.push_back(ai);
+            if (auto* ai = o->getComponent<CatAI>()) {
+                drivers.push_back(ai);
+                o->getComponent<Kitten>()->speed = 1;
+            }
         ASSERT_EQ(drivers.size(), 4u);
         path = run.player()->savedPositions.get();
     }
@@ -52,6 +58,19 @@ protected:
             i = j;
         }
         return i;
+    }
+    // The first thing on the racer's heading within `reach`, past its own box, is `what`.
+    bool seesIt(const Kitten& k, const GameObject& what, float reach) {
+        Vector3 from = k.transform().position();
+        const Vector3 heading = k.transform().forward();
+        for (int tries = 0; tries < 2; ++tries) {
+            RaycastHit hit;
+            if (!physics::raycast(run.engine, from, heading, hit, reach, layers::kPointer)) return false;
+            if (hit.gameObject.get() != &k.gameObject()) return hit.gameObject.get() == &what;
+            from = from + heading * (hit.distance + 0.01f);
+            reach -= hit.distance + 0.01f;
+        }
+        return false;
     }
     float groundAt(Vector3 p) {
         RaycastHit hit;
@@ -110,7 +129,7 @@ TEST_P(CompetitorsRace, ACompetitorHeadingForABoulderBrakesBeforeItGetsThere) {
         Kitten* k = ai->kitten.get();
         SCOPED_TRACE(k->characterName());
         ASSERT_TRUE(run.runUntil([&] { return ai->onPath && ai->catVelocity > 4; }, run.levelTime() + 20));
-        const int at = along(ai->lastTraversedIndex, ai->ahead + 6);
+        const int at = along(ai->lastTraversedIndex, ai->ahead + 4);
         Vector3 spot = (*path)[size_t(at)];
         spot.y = groundAt(spot);
         boulder->transform().setPosition(spot);
@@ -124,8 +143,9 @@ TEST_P(CompetitorsRace, ACompetitorHeadingForABoulderBrakesBeforeItGetsThere) {
             to.y = 0;
             const float ahead = Vector3::dot(to, k->transform().forward());
             const float across = std::fabs(Vector3::dot(to, k->transform().right()));
-            // Dead ahead: the ray along its heading meets the boulder's top.
-            headed = headed || (across < 0.8f && ahead > radius && ahead < ai->ahead);
+            // Dead ahead: the ray along its heading meets the boulder (a
+            // racer tipped up on a bump looks over it, a rival may hide it).
+            headed = headed || (across < 0.8f && ahead > radius && ahead < ai->ahead && seesIt(*k, *boulder, ai->ahead));
             // At the boulder: its nose against the stone.
             if (headed && to.magnitude() < radius + 1.2f && !braked) reachedUnbraked = true;
         }
