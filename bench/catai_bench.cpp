@@ -6,11 +6,22 @@
 // as the yarn records them). Each racer drives round the loop at its own
 // point, so the searches are the ones of a race in progress. Times are for
 // all four: a quarter of each is one driver's.
+//
+// Then the four hunting drivers of FOOT HILLS as it ships, a few seconds
+// into the race the autopilot drew: each with a coin just ahead beside its
+// line and the hunt's wait over (so the hunt weighs it, with a whole-path
+// search), and a full temper holding electricity (so both ray fans are cast
+// every frame: eight melee rays and six around, and electricity starts no
+// attack that would change the race under the timer).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "ai/CatAI.h"
+#include "app/DrawingAutopilot.h"
+#include "app/Platform.h"
+#include "platform/vr/VrRuntime.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Physics.h"
@@ -117,5 +128,71 @@ void BM_PrecalculatePathData(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PrecalculatePathData)->Arg(2000)->Arg(8000)->Unit(benchmark::kMicrosecond);
+
+struct FootHillsHunt {
+    Engine engine;
+    ScriptedController* pad = nullptr;
+    std::unique_ptr<app::DrawingAutopilot> autopilot;
+    std::vector<CatAI*> drivers;
+    std::vector<GameObject*> coins;
+
+    bool start() {
+        Log::setEcho(false);
+        app::PlatformOptions options;
+        options.headless = true;
+        app::installPlatform(engine, options);
+        auto backend = std::make_unique<ScriptedController>();
+        pad = backend.get();
+        VrRuntime::of(engine).setBackend(std::move(backend));
+        autopilot = std::make_unique<app::DrawingAutopilot>(*pad);
+        if (!engine.scenes().loadScene(app::kFirstLevelName)) return false;
+        for (int i = 0; i < 130 * 72 && !autopilot->raceStarted(); ++i) engine.step(1.0f / 72);
+        for (int i = 0; i < 3 * 72; ++i) engine.step(1.0f / 72);
+        for (GameObject* o : engine.findObjectsWithTag("Competitor"))
+            if (auto* ai = o->getComponent<CatAI>()) drivers.push_back(ai);
+        for (CatAI* ai : drivers)
+            for (const Ref<GameObject>& c : ai->collectibles)
+                if (GameObject* g = c.get(); g && g->compareTag("Coin") && coins.size() < drivers.size() &&
+                                             std::find(coins.begin(), coins.end(), g) == coins.end()) {
+                    coins.push_back(g);
+                    break;
+                }
+        return autopilot->raceStarted() && drivers.size() == 4 && coins.size() == 4;
+    }
+    void ready() {
+        for (size_t i = 0; i < drivers.size(); ++i) {
+            CatAI* ai = drivers[i];
+            Kitten* k = ai->kitten.get();
+            const Transform& t = k->transform();
+            coins[i]->transform().setPosition(t.position() + t.forward() * 3 + t.right() * 2.5f);
+            ai->collectibleTimer = 0;
+            ai->agroMeter = 100;
+            k->collectedElement.name = "ELECTRICITY";
+            k->staticElectricityAmount = 1;
+            k->grounded = false;  // weighs and picks the coin, but no swipe moves the racer
+        }
+    }
+    void frameAndStep() {
+        for (CatAI* ai : drivers) {
+            ai->collectibleTimer = 0;
+            ai->onFrame();
+            ai->onFixedStep();
+        }
+    }
+};
+
+void BM_FourHuntingDriversOnFootHills(benchmark::State& state) {
+    FootHillsHunt race;
+    if (!race.start()) {
+        state.SkipWithError("the race did not start");
+        return;
+    }
+    race.ready();
+    for (auto _ : state) {
+        race.frameAndStep();
+        benchmark::DoNotOptimize(race.drivers.front()->catsInSabotageDistance.data());
+    }
+}
+BENCHMARK(BM_FourHuntingDriversOnFootHills)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
