@@ -76,11 +76,13 @@ RoutineId Scheduler::start(Component& owner, Routine routine) {
     routine.handle().promise().task = task.get();
     task->root = std::move(routine);
     RoutineTask* raw = task.get();
+    const RoutineId id = raw->id;
     tasks_.push_back(std::move(task));
-    // Runs at once up to its first wait.
+    // Runs at once up to its first wait; one that ends there is swept away
+    // below, so its id is kept aside.
     resume(*raw);
     if (runDepth_ == 0) sweep();
-    return raw->id;
+    return id;
 }
 
 void Scheduler::resume(RoutineTask& task) {

@@ -38,6 +38,10 @@ public:
         co_await nextFrame();
         log.push_back("nested done");
     }
+    Routine atOnce() {
+        log.push_back("at once");
+        co_return;
+    }
     Routine holdsResource() {
         struct Guard {
             std::shared_ptr<Tracker> t;
@@ -125,6 +129,21 @@ TEST(Routines, CancelAndStop) {
     EXPECT_EQ(w.tracker->destroyed, 1);
     for (int i = 0; i < 20; ++i) engine.step(0.02f);
     EXPECT_EQ(w.delayedCalls, 0);
+}
+
+TEST(Routines, OneThatEndsBeforeItsFirstWaitStillGetsItsOwnId) {
+    // It is gone by the time start returns (the sanitizer build caught the
+    // id being read from it then).
+    Engine engine;
+    auto& w = engine.createObject("w").addComponent<Worker>();
+    const RoutineId first = w.startRoutine(w.atOnce());
+    const RoutineId second = w.startRoutine(w.atOnce());
+    EXPECT_NE(first, 0u);
+    EXPECT_NE(second, 0u);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(w.log, (std::vector<std::string>{"at once", "at once"}));
+    w.stopRoutine(first);  // long over: nothing to stop
+    engine.step(0.02f);
 }
 
 }  // namespace
