@@ -149,7 +149,11 @@ GameObject* Shooter::throwBurgerFromCamera(const Ref<GameObject>& target) {
     if (!tmpl) return nullptr;
     GameObject& b = instantiate(*tmpl, transform().position(), transform().rotation());
     b.transform().setPosition(b.transform().position() + Vector3(0, -0.2f, 0.2f));
-    if (auto* script = b.getComponent<burgerScript>()) script->homingTarget = target;
+    if (auto* script = b.getComponent<burgerScript>()) {
+        script->homingTarget = target;
+        // The player's racer throws it, for the hits it is credited with.
+        if (Kitten* k = kittenCat.get()) script->thrower = &k->gameObject();
+    }
     return &b;
 }
 

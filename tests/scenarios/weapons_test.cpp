@@ -86,6 +86,9 @@ TEST_F(Weapons, ACrateGivesTenBurgersADoubleTapThrowsOneAndAHitRivalDropsACoinTh
     EXPECT_EQ(player->amountOfBurgers, 9);
     EXPECT_EQ(player->weaponsText->text, "BRGR X 9");
     ASSERT_EQ(burgers().size(), before + 1);
+    // It carries its thrower, for the hits the player's racer is credited with.
+    for (GameObject* b : burgers())
+        EXPECT_EQ(b->getComponent<burgerScript>()->thrower.get(), &player->gameObject());
 
     // A rival holding two coins takes a burger: heavy, sooty, one coin
     // knocked loose 3 units behind it, and the coins taken by all go down.
