@@ -208,3 +208,27 @@ void BM_FootHillsPlanLoop(benchmark::State& state) {
 BENCHMARK(BM_FootHillsPlanLoop)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// The pause menu open five seconds into the race, the controller resting on
+// "Continue": the menu ray, the label tint and the world taking in what
+// moved before each ray, since no physics step comes while paused.
+void BM_FootHillsPausedFrame(benchmark::State& state) {
+    FootHills level;
+    runPhase(
+        state, level,
+        [&] {
+            if (!level.playUntil([](Yarn& y) { return y.raceStart; })) return false;
+            for (int i = 0; i < 5 * 72; ++i) level.engine.step(kDt);
+            level.autopilot.reset();  // the benchmark's own hand from here
+            level.pad->tapHand(Hand::Right, HandButton::Back);
+            level.engine.step(kDt);
+            level.engine.step(kDt);
+            GameObject* button = level.engine.find("Continue");
+            if (!button) return false;
+            level.pad->hand(Hand::Right).aimAt = button->transform().position();
+            level.engine.step(kDt);
+            return level.engine.time().timeScale() == 0;
+        },
+        [] { return false; });
+}
+BENCHMARK(BM_FootHillsPausedFrame)->Unit(benchmark::kMicrosecond);

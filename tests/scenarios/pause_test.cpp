@@ -123,7 +123,7 @@ TEST(PauseMenu, InTheDrawingPhaseOnlyTimeStopsAndBackResumes) {
     EXPECT_TRUE(p.cameraShooter->remoteLine->gameObject().activeSelf()) << "the pointer line shows again";
 }
 
-TEST(PauseMenu, BackIsIgnoredDuringTheCountDownAndOnTheResults) {
+TEST(PauseMenu, BackIsIgnoredInTheCountDownAndMovesOnFromTheResults) {
     LevelRun run;
     keys::Predrawn.write(run.engine.prefs(), 1);
     ASSERT_TRUE(run.load("SHOEMOUNTAIN_EASY"));
@@ -139,9 +139,14 @@ TEST(PauseMenu, BackIsIgnoredDuringTheCountDownAndOnTheResults) {
     Kitten& p = *run.player();
     p.levelTimeComplete = run.levelTime() + 2;
     ASSERT_TRUE(run.runUntil([&] { return p.raceResults->activeSelf(); }, run.levelTime() + 10));
+    Log::clear();
     run.controller->tapHand(Hand::Right, HandButton::Back);
     run.step();
     EXPECT_FALSE(flow.paused()) << "on the results";
+    // There back moves on: a single race goes back to the menu's race page
+    // (which has no document yet, so the results stay).
+    EXPECT_EQ(keys::returning.read(run.engine.prefs()), keys::kSingleRacePage);
+    EXPECT_TRUE(Log::contains("Scene 'NewMenu' couldn't be loaded"));
 }
 
 TEST(PauseMenu, EveryLevelHasItWiredWithItsButtonsOnTheMenuLayer) {
