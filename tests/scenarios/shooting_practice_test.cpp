@@ -48,7 +48,7 @@ TEST(ShootingPractice, TheAutopilotStaresEveryPupcakeDownAndTheEndMenuStopsTheGa
     EXPECT_EQ(run.engine.findObjectsWithTag("Competitor").size(), targets) << "the practice starts over";
 }
 
-TEST(ShootingPractice, TwentyBurgersInTheAirOverheatAndTheHintReturnsAtNineteen) {
+TEST(ShootingPractice, NothingIsThrownWhilePausedAndTwentyBurgersInTheAirOverheatUntilNineteen) {
     LevelRun run;
     run.autopilot.reset();  // the test's own hands
     ASSERT_TRUE(run.load(kPractice));
@@ -61,6 +61,25 @@ TEST(ShootingPractice, TwentyBurgersInTheAirOverheatAndTheHintReturnsAtNineteen)
         pad.tap(ScriptButton::ofPointer(0));
         run.step();
     };
+    auto thrown = [&] {
+        int n = 0;
+        for (GameObject* o : run.engine.findObjectsWithTag("SabotageElement")) n += o->name() == "Burger(Clone)";
+        return n;
+    };
+    // Paused, and looking away from the menu's buttons: a double tap throws
+    // nothing (and presses nothing).
+    auto& flow = *run.find("OverLord")->getComponent<OverLordGameLogic>();
+    flow.showMenuNoCatNoYarn();
+    run.step();  // the menu snaps in front of the eyes, once
+    pad.head() = Vector3(0, 90, 0);
+    run.step();
+    doubleTap();
+    EXPECT_TRUE(flow.paused());
+    EXPECT_EQ(thrown(), 0);
+    flow.showMenuNoCatNoYarn();
+    pad.head() = Vector3(0, 0, 0);
+    run.step();
+    ASSERT_EQ(run.engine.time().timeScale(), 1);
     // Twenty burgers in the air (stand-ins that never land).
     std::vector<GameObject*> flying;
     for (int i = 0; i < 20; ++i) {
@@ -78,9 +97,7 @@ TEST(ShootingPractice, TwentyBurgersInTheAirOverheatAndTheHintReturnsAtNineteen)
     // Nineteen in the air: a double tap throws the twentieth.
     doubleTap();
     EXPECT_FALSE(aim.overheated);
-    int inTheAir = 0;
-    for (GameObject* o : run.engine.findObjectsWithTag("SabotageElement")) inTheAir += o->name() == "Burger(Clone)";
-    EXPECT_EQ(inTheAir, 1) << "one burger thrown";
+    EXPECT_EQ(thrown(), 1) << "one burger thrown";
 }
 
 TEST(ResultsPanel, TheAutopilotConfirmsWithThePointerAndTheTutorialRaceLeavesForTheMenu) {
