@@ -51,10 +51,15 @@ TEST(Racing, FiveRacersStartAndNoCharacterRacesTwiceWhicheverThePlayerPicks) {
         // their table says, and only the player's racer gets wheels.
         EXPECT_FALSE(player->wheels.empty());
         for (Kitten* k : racers) {
-            if (k->characterName() == "MITTENS") EXPECT_FLOAT_EQ(k->rigidbody->mass, 0.13f);
-            if (k->characterName() == "SHADE") EXPECT_FLOAT_EQ(k->directionReactionSpeed, 2.1f);
-            if (auto* ai = k->getComponent<CatAI>(); ai && k->characterName() == "TANK")
+            if (k->characterName() == "MITTENS") {
+                EXPECT_FLOAT_EQ(k->rigidbody->mass, 0.13f);
+            }
+            if (k->characterName() == "SHADE") {
+                EXPECT_FLOAT_EQ(k->directionReactionSpeed, 2.1f);
+            }
+            if (auto* ai = k->getComponent<CatAI>(); ai && k->characterName() == "TANK") {
                 EXPECT_FLOAT_EQ(ai->agro, 0.8f);
+            }
         }
     }
 }
