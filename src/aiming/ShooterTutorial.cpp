@@ -9,14 +9,6 @@
 
 namespace yr {
 
-namespace {
-
-void show(const Ref<GameObject>& o, bool on) {
-    if (GameObject* g = o.get()) g->setActive(on);
-}
-
-}  // namespace
-
 void Shooter::showHint(const char* text) {
     if (GameObject* o = CloseTheLoopText.get())
         if (auto* label = o->getComponent<Text3D>()) label->text = text;

@@ -21,10 +21,6 @@ bool shown(const Ref<GameObject>& o) {
     return g && g->activeSelf();
 }
 
-void show(const Ref<GameObject>& o, bool on) {
-    if (GameObject* g = o.get()) g->setActive(on);
-}
-
 }  // namespace
 
 void OverLordGameLogic::reflect(Fields<OverLordGameLogic>& f) {

@@ -2,14 +2,6 @@
 
 namespace yr {
 
-namespace {
-
-void show(const Ref<GameObject>& o, bool shown) {
-    if (GameObject* g = o.get()) g->setActive(shown);
-}
-
-}  // namespace
-
 void CoinIntelligence::onCreate() {
     sound_ = getComponent<AudioSource>();
     // The pick-up volume; a coin carries no other collider.

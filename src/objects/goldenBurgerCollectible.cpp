@@ -5,14 +5,6 @@
 
 namespace yr {
 
-namespace {
-
-void show(const Ref<GameObject>& o, bool shown) {
-    if (GameObject* g = o.get()) g->setActive(shown);
-}
-
-}  // namespace
-
 void goldenBurgerCollectible::onCreate() {
     model_ = getComponent<MeshRenderer>();
     trigger_ = getComponent<BoxCollider>();

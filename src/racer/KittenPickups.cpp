@@ -42,7 +42,7 @@ void Kitten::takeWeaponCrate(GameObject& crate) {
         collectedElement.name = "BURGER";
     }
     if (!competitor) {
-        if (GameObject* sight = homingVisuals.get()) sight->setActive(true);
+        show(homingVisuals, true);
         showWeapons();
     }
     crate.setActive(false);

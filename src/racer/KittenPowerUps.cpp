@@ -13,10 +13,6 @@ namespace yr {
 
 namespace {
 
-void show(const Ref<GameObject>& o, bool shown) {
-    if (GameObject* g = o.get()) g->setActive(shown);
-}
-
 void setFirstMaterial(const Ref<GameObject>& o, const std::shared_ptr<Material>& m) {
     GameObject* g = o.get();
     if (!g || !m) return;

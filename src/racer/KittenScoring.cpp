@@ -18,10 +18,6 @@ namespace yr {
 
 namespace {
 
-void show(const Ref<GameObject>& o, bool shown) {
-    if (GameObject* g = o.get()) g->setActive(shown);
-}
-
 bool shown(const Ref<GameObject>& o) {
     GameObject* g = o.get();
     return g && g->activeSelf();

@@ -54,10 +54,6 @@ GameObject* activeModelOf(const GameObject& racer) {
     return nullptr;
 }
 
-void hide(const Ref<GameObject>& o) {
-    if (GameObject* g = o.get()) g->setActive(false);
-}
-
 Ref<GameObject> parentOf(const Ref<GameObject>& o) {
     GameObject* g = o.get();
     Transform* p = g ? g->transform().parent() : nullptr;
@@ -108,7 +104,7 @@ void Kitten::onStart() {
     } else {
         if (Camera* cam = Camera::main(engine())) cameraShooter = cam->getComponent<Shooter>();
         weaponIndicator = findObject("INDICATOR");
-        hide(weaponIndicator);
+        show(weaponIndicator, false);
     }
 
     // 3.
@@ -139,7 +135,7 @@ void Kitten::onStart() {
     if (!competitor) {
         // 7.
         homingVisuals = findObject("CrosshairShooter");
-        hide(homingVisuals);
+        show(homingVisuals, false);
         overlord = findObject("OverLord");
         if (GameObject* o = overlord.get()) flow = o->getComponent<OverLordGameLogic>();
         livePositions = parentOf(RankingSystemGO);
@@ -165,7 +161,7 @@ void Kitten::onStart() {
         const int phase = keys::MULTIPLAYER.read(store);
         const int chosen = keys::driverKey(phase).read(store);
         if (chosen >= 0 && size_t(chosen) < differentCats.size() && differentCats[size_t(chosen)].get()) {
-            for (const Ref<GameObject>& m : differentCats) hide(m);
+            for (const Ref<GameObject>& m : differentCats) show(m, false);
             GameObject* model = differentCats[size_t(chosen)].get();
             model->setActive(true);
             catControls = model->ref();

@@ -20,10 +20,6 @@ namespace {
 constexpr int kLockFrames = 30;
 constexpr float kRamReach = 0.5f;
 
-void show(const Ref<GameObject>& o, bool shown) {
-    if (GameObject* g = o.get()) g->setActive(shown);
-}
-
 }  // namespace
 
 // The top front of the racer's box, in its pose now.

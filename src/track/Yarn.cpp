@@ -38,10 +38,6 @@ void Yarn::reflect(Fields<Yarn>& f) {
 
 namespace {
 
-void show(const Ref<GameObject>& o, bool shown) {
-    if (GameObject* g = o.get()) g->setActive(shown);
-}
-
 Text3D* textOf(GameObject* o) {
     if (!o) return nullptr;
     if (auto* t = o->getComponent<Text3D>()) return t;

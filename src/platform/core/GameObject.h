@@ -136,4 +136,9 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
 };
 
+// Shows or hides a referenced object; nothing happens once it is gone.
+inline void show(const Ref<GameObject>& o, bool shown) {
+    if (GameObject* g = o.get()) g->setActive(shown);
+}
+
 }  // namespace yr
