@@ -322,7 +322,6 @@ private:
     Kitten* playersRacer() const;
     Ref<BoxCollider> box_;        // the racer's own box, looked up when created
     Ref<AudioSource> engineSound_;  // the racer's purr, looked up when created
-    std::string character_;       // cached name of catControls at set-up
 };
 
 }  // namespace yr

@@ -182,7 +182,6 @@ void Kitten::onStart() {
         anim = model->getComponent<Animator>();
         if (!anim) anim = model->getComponentInChildren<Animator>(true);
     }
-    character_ = characterName();
     // The ghost swaps the looks of the shown model's body and tail: a level
     // that leaves them unset gets that model's own, and its own colour back.
     if (GameObject* model = catControls.get()) {
