@@ -8,7 +8,7 @@
 
 #include "app/DrawingAutopilot.h"
 #include "app/Platform.h"
-#include "flow/StoredKeys.h"
+#include "game/StoredKeys.h"
 #include "platform/core/Log.h"
 #include "platform/render/gl/GlRenderSystem.h"
 #include "platform/vr/VrRuntime.h"

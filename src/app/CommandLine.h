@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/StoredKeys.h"
+#include "game/StoredKeys.h"
 #include "platform/vr/Controls.h"
 
 namespace yr::app {

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "ai/CatAI.h"
-#include "flow/StoredKeys.h"
+#include "game/StoredKeys.h"
 #include "platform/render/Camera.h"
 #include "racer/Kitten.h"
 

@@ -1,7 +1,7 @@
 #include "flow/FirstRunQuality.h"
 
 
-#include "flow/StoredKeys.h"
+#include "game/StoredKeys.h"
 #include "platform/core/Log.h"
 #include "platform/render/gl/RendererKind.h"
 

@@ -2,7 +2,7 @@
 
 #include "aiming/Followers.h"
 #include "aiming/Shooter.h"
-#include "flow/StoredKeys.h"
+#include "game/StoredKeys.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Collider.h"

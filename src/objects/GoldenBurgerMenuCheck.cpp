@@ -1,6 +1,6 @@
 #include "objects/GoldenBurgerMenuCheck.h"
 
-#include "flow/StoredKeys.h"
+#include "game/StoredKeys.h"
 #include "platform/storage/PreferenceStore.h"
 
 namespace yr {

@@ -1,6 +1,6 @@
 #include "objects/goldenBurgerCollectible.h"
 
-#include "flow/StoredKeys.h"
+#include "game/StoredKeys.h"
 #include "platform/storage/PreferenceStore.h"
 
 namespace yr {

@@ -7,7 +7,7 @@
 
 #include "ai/CatAI.h"
 #include "flow/OverLordGameLogic.h"
-#include "flow/StoredKeys.h"
+#include "game/StoredKeys.h"
 #include "platform/math/Mathf.h"
 #include "platform/render/Text3D.h"
 #include "racer/CatGodAnnouncementController.h"

@@ -6,7 +6,7 @@
 #include "ai/CatAI.h"
 #include "aiming/Shooter.h"
 #include "flow/OverLordGameLogic.h"
-#include "flow/StoredKeys.h"
+#include "game/StoredKeys.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"

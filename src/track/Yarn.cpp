@@ -2,12 +2,12 @@
 
 #include <string>
 
+#include "ai/CatAI.h"
 #include "aiming/Shooter.h"
 #include "aiming/SmoothFollow.h"
-#include "ai/CatAI.h"
 #include "flow/OverLordGameLogic.h"
+#include "game/StoredKeys.h"
 #include "narrator/TalkEngine.h"
-#include "flow/StoredKeys.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"

@@ -1,7 +1,7 @@
 // The aiming component at level start and during the drawing phase.
 #include <gtest/gtest.h>
 
-#include "flow/StoredKeys.h"
+#include "game/StoredKeys.h"
 #include "platform/storage/PreferenceStore.h"
 #include "support/DrawingLevel.h"
 

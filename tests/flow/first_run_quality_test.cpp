@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "flow/FirstRunQuality.h"
-#include "flow/StoredKeys.h"
+#include "game/StoredKeys.h"
 #include "platform/core/Log.h"
 
 using namespace yr;

@@ -10,7 +10,7 @@
 #include "app/Registration.h"
 #include "flow/MenuButton.h"
 #include "flow/OverLordGameLogic.h"
-#include "flow/StoredKeys.h"
+#include "game/StoredKeys.h"
 #include "platform/content/ContentLibrary.h"
 #include "platform/content/DocumentSource.h"
 #include "platform/core/Engine.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ObjectsFixture.h"
-#include "flow/StoredKeys.h"
+#include "game/StoredKeys.h"
 #include "objects/GoldenBurgerMenuCheck.h"
 
 using namespace yr;

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/Registration.h"
+#include "game/art/StandingsArt.h"
 #include "platform/content/ContentLibrary.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -15,7 +16,6 @@
 #include "racer/CatGodAnnouncementController.h"
 #include "racer/CharacterExpression.h"
 #include "racer/RankingSystemControls.h"
-#include "racer/StandingsArt.h"
 
 namespace yr::test {
 

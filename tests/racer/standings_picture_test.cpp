@@ -5,10 +5,10 @@
 #include <cstdlib>
 
 #include "StandingsFixture.h"
-#include "flow/StoredKeys.h"
+#include "game/CharacterColors.h"
+#include "game/StoredKeys.h"
 #include "platform/render/Camera.h"
 #include "platform/render/gl/GlRenderSystem.h"
-#include "racer/CharacterColors.h"
 
 
 using namespace yr;

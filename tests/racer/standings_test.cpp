@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "StandingsFixture.h"
-#include "flow/StoredKeys.h"
+#include "game/StoredKeys.h"
 #include "platform/render/SpriteRenderer.h"
 
 using namespace yr;

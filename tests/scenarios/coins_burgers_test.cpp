@@ -7,7 +7,7 @@
 
 #include "LevelRun.h"
 #include "ai/CatAI.h"
-#include "flow/StoredKeys.h"
+#include "game/StoredKeys.h"
 #include "objects/CoinIntelligence.h"
 #include "objects/burgerScript.h"
 #include "objects/goldenBurgerCollectible.h"

@@ -9,7 +9,7 @@
 
 #include "LevelRun.h"
 #include "ai/CatAI.h"
-#include "flow/StoredKeys.h"
+#include "game/StoredKeys.h"
 #include "platform/physics/Physics.h"
 
 using namespace yr;

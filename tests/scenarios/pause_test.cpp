@@ -6,7 +6,7 @@
 #include "LevelRun.h"
 #include "aiming/Shooter.h"
 #include "flow/OverLordGameLogic.h"
-#include "flow/StoredKeys.h"
+#include "game/StoredKeys.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Text3D.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "LevelRun.h"
-#include "flow/StoredKeys.h"
+#include "game/StoredKeys.h"
 #include "platform/render/Text3D.h"
 #include "racer/CatGodAnnouncementController.h"
 

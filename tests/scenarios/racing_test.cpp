@@ -7,7 +7,7 @@
 
 #include "LevelRun.h"
 #include "ai/CatAI.h"
-#include "flow/StoredKeys.h"
+#include "game/StoredKeys.h"
 #include "platform/render/Animator.h"
 
 using namespace yr;

@@ -6,7 +6,7 @@
 #include "aiming/Shooter.h"
 #include "flow/MenuButton.h"
 #include "flow/OverLordGameLogic.h"
-#include "flow/StoredKeys.h"
+#include "game/StoredKeys.h"
 #include "platform/render/Text3D.h"
 
 using namespace yr;

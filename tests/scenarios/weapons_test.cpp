@@ -5,7 +5,7 @@
 
 #include "LevelRun.h"
 #include "aiming/Shooter.h"
-#include "flow/StoredKeys.h"
+#include "game/StoredKeys.h"
 #include "objects/burgerScript.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "flow/StoredKeys.h"
+#include "game/StoredKeys.h"
 #include "platform/core/Log.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/PreferenceStore.h"

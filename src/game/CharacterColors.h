@@ -5,7 +5,7 @@
 #include <array>
 #include <string_view>
 
-#include "flow/StoredKeys.h"
+#include "game/StoredKeys.h"
 #include "platform/math/Color.h"
 
 namespace yr {

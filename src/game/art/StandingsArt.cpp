@@ -1,14 +1,14 @@
-#include "racer/StandingsArt.h"
+#include "game/art/StandingsArt.h"
 
 #include <algorithm>
 #include <cmath>
 #include <mutex>
 #include <string>
 
-#include "flow/StoredKeys.h"
+#include "game/CharacterColors.h"
+#include "game/StoredKeys.h"
 #include "platform/core/OncePerRun.h"
 #include "platform/math/Mathf.h"
-#include "racer/CharacterColors.h"
 
 namespace yr::standingsart {
 

@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "flow/StoredKeys.h"
+#include "game/StoredKeys.h"
 
 using namespace yr;
 using keys::KeyType;

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "app/Platform.h"
-#include "flow/StoredKeys.h"
+#include "game/CharacterColors.h"
+#include "game/StoredKeys.h"
 #include "platform/render/Material.h"
-#include "racer/CharacterColors.h"
 
 using namespace yr;
 

@@ -1,4 +1,4 @@
-#include "objects/BurgerArt.h"
+#include "game/art/BurgerArt.h"
 
 #include <array>
 #include <cmath>

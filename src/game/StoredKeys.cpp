@@ -1,4 +1,4 @@
-#include "flow/StoredKeys.h"
+#include "game/StoredKeys.h"
 
 namespace yr::keys {
 

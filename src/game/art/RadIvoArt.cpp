@@ -1,11 +1,11 @@
-#include "narrator/RadIvoArt.h"
+#include "game/art/RadIvoArt.h"
 
 #include <mutex>
 
+#include "game/art/StandingsArt.h"
 #include "platform/core/OncePerRun.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/TextureGen.h"
-#include "racer/StandingsArt.h"
 
 namespace yr::radivoart {
 
