@@ -56,16 +56,8 @@ void Shooter::onStart() {
     selectedObject = shooterDemoMode ? gameObject().ref() : cat;
 
     // Chosen once: a controller connected later is taken up by the next level.
-    if (vr.connected(Hand::Right)) {
-        rayCastMe = rightHandVRThingy;
-        controllerIsActive = true;
-    } else if (vr.connected(Hand::Left)) {
-        rayCastMe = leftHandVRThingy;
-        controllerIsActive = true;
-    } else {
-        rayCastMe = gameObject().ref();
-        controllerIsActive = false;
-    }
+    controllerIsActive = pointer_.choose(engine(), {rightHandVRThingy, leftHandVRThingy, gameObject().ref()});
+    rayCastMe = pointer_.sourceRef();
 }
 
 void Shooter::onAfterFrame() {
@@ -208,19 +200,13 @@ void Shooter::autoshoot() {
 }
 
 void Shooter::drawingAim(Yarn& y) {
-    GameObject* from = rayCastMe.get();
-    if (!from) return;
-    const Vector3 origin = from->transform().position();
-    fwd = from->transform().forward();
-    RaycastHit h;
-    const bool got = physics::raycast(engine(), origin, fwd, h, PhysicsWorld::kInfinity, layers::kPointer);
+    if (!pointer_.source()) return;
+    const bool got = pointer_.cast(engine(), MenuPointer::kWorld);
+    fwd = pointer_.direction();
+    const RaycastHit& h = pointer_.hit();
     if (got) {
         hit = h;
-        if (controllerIsActive)
-            if (LineRenderer* line = remoteLine.get()) {
-                remoteArrayPositions = {origin, h.point};
-                line->setPositions(remoteArrayPositions);
-            }
+        if (controllerIsActive) pointer_.drawLine(remoteLine.get());
     }
     GameObject* target = got ? h.gameObject.get() : nullptr;
     if (!target || !target->compareTag("Ground")) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "game/MenuPointer.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/LineRenderer.h"
@@ -26,7 +27,6 @@ public:
     int layer_mask = 0;                            // mask of the layer "IngameMenu"
     Vector3 fwd, fwd2;                             // direction of the current ray
     RaycastHit hit;                                // the latest pointer ray
-    std::vector<Vector3> remoteArrayPositions = std::vector<Vector3>(2);  // ends of the pointer line
     std::vector<Vector3> arrayPositions = std::vector<Vector3>(2);        // ends of the aiming line
     Ref<Kitten> kittenCat;                         // the player's racer
     Ref<SoundLibrary> soundLib;
@@ -89,13 +89,10 @@ private:
     // button, and the pause menu's buttons while the game is paused.
     void resultsPanelSteps();
     void pauseMenuSteps();
-    // A press of the pointer: the primary button let go, or the trigger
-    // pulled. A release only counts when its press began on a menu, so the
+    // A press on a menu: the primary button let go, or the trigger pulled.
+    // A release only counts when its press began on a shown menu, so the
     // click that closed the announcement cannot also leave the results.
-    bool menuPress();
-    // Where the pointer ray starts and which way it points.
-    bool pointerRay(Vector3& origin, Vector3& direction) const;
-    void drawPointerLine(Vector3 from, Vector3 to);
+    bool menuPress() { return pointer_.press(engine(), true); }
     OverLordGameLogic* flow() const;
 
     // The shooting tutorial (ShooterTutorial.cpp).
@@ -108,11 +105,13 @@ private:
     GameObject* throwBurgerFromCamera(const Ref<GameObject>& target);
     bool inLevelMenuShown() const;
 
-    bool menuPressBegan_ = false;  // the primary button went down over a shown menu
+    // The pointer's rules, shared with every scene that points; `rayCastMe`,
+    // `controllerIsActive` and `hit` are its choice and its ray as the level's
+    // other components read them.
+    MenuPointer pointer_;
 
 public:
     static constexpr float kDoubleTapSeconds = 0.2f;  // from one counted tap to the next
-    static constexpr float kMenuRayLength = 300;      // units
     static constexpr int kBurgersInTheAirLimit = 19;  // the tutorial throws while at most this many fly
     static constexpr float kLockFrames = 30;          // frames of steady gaze for a lock
     static constexpr const char* kTutorialHint = "DOUBLE TAP TO SHOOT\nSTARE TO SHOOT HOMING BURGER";

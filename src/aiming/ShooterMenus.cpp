@@ -24,39 +24,6 @@ OverLordGameLogic* Shooter::flow() const {
     return o ? o->getComponent<OverLordGameLogic>() : nullptr;
 }
 
-bool Shooter::pointerRay(Vector3& origin, Vector3& direction) const {
-    GameObject* from = rayCastMe.get();
-    if (!from) return false;
-    origin = from->transform().position();
-    direction = from->transform().forward();
-    return true;
-}
-
-void Shooter::drawPointerLine(Vector3 from, Vector3 to) {
-    if (LineRenderer* line = remoteLine.get()) {
-        remoteArrayPositions = {from, to};
-        line->setPositions(remoteArrayPositions);
-    }
-}
-
-bool Shooter::menuPress() {
-    const Input& in = Input::of(engine());
-    if (in.pointerPressed(0)) menuPressBegan_ = true;
-    bool press = false;
-    if (in.pointerReleased(0)) {
-        press = menuPressBegan_;
-        menuPressBegan_ = false;
-    }
-    // The trigger is held to drive; only its pull counts, or a trigger still
-    // held from the race would press whatever the pointer passes over.
-    if (controllerIsActive) {
-        const VrRuntime& vr = VrRuntime::of(engine());
-        const Hand h = vr.connected(Hand::Right) ? Hand::Right : Hand::Left;
-        press = press || vr.hand(h).triggerButton.pressed;
-    }
-    return press;
-}
-
 void Shooter::resultsPanelSteps() {
     OverLordGameLogic* logic = flow();
     if (Input::of(engine()).keyPressed(Key::Escape)) {
@@ -65,22 +32,19 @@ void Shooter::resultsPanelSteps() {
     }
     // Without a controller the results are left with the back button only.
     const bool press = menuPress();
-    if (!controllerIsActive) return;
-    Vector3 origin, direction;
-    if (!pointerRay(origin, direction)) return;
+    if (!controllerIsActive || !pointer_.source()) return;
     makeLineRendererAppear();
-    RaycastHit h;
-    if (physics::raycast(engine(), origin, direction, h, PhysicsWorld::kInfinity, layers::kPointer)) {
-        hit = h;
-        drawPointerLine(origin, h.point);
+    if (pointer_.cast(engine(), MenuPointer::kWorld)) {
+        hit = pointer_.hit();
+        pointer_.drawLine(remoteLine.get());
     }
     if (!press) return;
-    layer_mask = physics::layerMask({"IngameMenu"});
-    fwd2 = direction;
-    RaycastHit menuHit;
-    if (!physics::raycast(engine(), origin, fwd2, menuHit, kMenuRayLength, layer_mask)) return;
-    GameObject* button = menuHit.gameObject.get();
-    if (!button || !menuHit.rigidbody.get() || button->name() != "ContinueForward") return;
+    layer_mask = MenuPointer::kInLevelMenu.mask;
+    fwd2 = pointer_.direction();
+    const bool got = pointer_.cast(engine(), MenuPointer::kInLevelMenu);
+    if (!got) return;
+    GameObject* button = pointer_.hitControl();
+    if (!button || button->name() != "ContinueForward") return;
     if (logic) {
         if (logic->onboardingLevel)
             logic->mainMenu();
@@ -91,29 +55,29 @@ void Shooter::resultsPanelSteps() {
 }
 
 void Shooter::pauseMenuSteps() {
-    Vector3 origin, direction;
-    if (!pointerRay(origin, direction)) return;
-    fwd2 = direction;
-    layer_mask = physics::layerMask({"IngameMenu"});
+    if (!pointer_.source()) return;
+    layer_mask = MenuPointer::kInLevelMenu.mask;
     if (controllerIsActive) {
         makeLineRendererAppear();
-        RaycastHit h;
-        if (physics::raycast(engine(), origin, fwd2, h, kMenuRayLength, layer_mask)) {
-            hit = h;
-            drawPointerLine(origin, h.point);
-            GameObject* under = h.gameObject.get();
+        const bool got = pointer_.cast(engine(), MenuPointer::kInLevelMenu);
+        fwd2 = pointer_.direction();
+        if (got) {
+            hit = pointer_.hit();
+            pointer_.drawLine(remoteLine.get());
+            GameObject* under = pointer_.hitObject();
             GameObject* before = selectedObject.get();
             if (under != before && before && before->compareTag("Button")) tint(*before, Color::white());
-            selectedObject = h.gameObject;
+            selectedObject = pointer_.hit().gameObject;
             if (under && under->compareTag("Button")) tint(*under, Color::cyan());
         }
     }
     if (!menuPress()) return;
     Log::info("PAUSED AND PRESSED BUTTON!");
-    RaycastHit h;
-    if (!physics::raycast(engine(), origin, fwd2, h, kMenuRayLength, layer_mask)) return;
-    GameObject* pressed = h.gameObject.get();
-    if (!pressed || !h.rigidbody.get() || !pressed->compareTag("Button")) return;
+    const bool got = pointer_.cast(engine(), MenuPointer::kInLevelMenu);
+    fwd2 = pointer_.direction();
+    if (!got) return;
+    GameObject* pressed = pointer_.hitControl();
+    if (!pressed || !pressed->compareTag("Button")) return;
     const bool resumes = pressed->name() == "Continue";
     if (auto* b = pressed->getComponent<MenuButton>()) b->pressMe();
     Kitten* racer = kittenCat.get();

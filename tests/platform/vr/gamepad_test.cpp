@@ -6,9 +6,11 @@
 
 #include "platform/vr/Controls.h"
 #include "platform/vr/GamepadController.h"
+#include "support/VirtualPad.h"
 #include "support/VrFixture.h"
 
 using namespace yr;
+using yr::test::VirtualPad;
 using yr::test::VrFixture;
 
 namespace {
@@ -168,28 +170,6 @@ TEST(GamepadMapping, AccelerationIsTheAccelerometerLessGravity) {
 }
 
 namespace {
-
-// A pad that exists only in SDL.
-struct VirtualPad {
-    int index = -1;
-    VirtualPad() {
-        SDL_VirtualJoystickDesc d{};
-        d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        d.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        d.naxes = SDL_CONTROLLER_AXIS_MAX;
-        d.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        d.name = "Test Pad";
-        index = SDL_JoystickAttachVirtualEx(&d);
-    }
-    ~VirtualPad() { unplug(); }
-    void unplug() {
-        if (index >= 0) SDL_JoystickDetachVirtual(index);
-        index = -1;
-    }
-    SDL_Joystick* joystick() const { return SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(index)); }
-    void set(SDL_GameControllerButton b, bool down) { SDL_JoystickSetVirtualButton(joystick(), b, down ? 1 : 0); }
-    void set(SDL_GameControllerAxis a, float v) { SDL_JoystickSetVirtualAxis(joystick(), a, Sint16(v * 32767)); }
-};
 
 void twoScenes(Engine& engine) {
     for (const char* name : {"A", "B"})
