@@ -3,10 +3,10 @@
 // stored cup and hot-seat scores, and the texts. Only the player's racer
 // keeps the clock and ends the race; competitors count their own coins.
 #include <algorithm>
-#include <cmath>
 
 #include "ai/CatAI.h"
 #include "flow/OverLordGameLogic.h"
+#include "game/RaceTime.h"
 #include "game/StoredKeys.h"
 #include "platform/math/Mathf.h"
 #include "platform/render/Text3D.h"
@@ -26,17 +26,6 @@ bool shown(const Ref<GameObject>& o) {
 // Writes only a changed text, so a steady clock costs no string work.
 void setLabel(const Ref<Text3D>& label, const std::string& text) {
     if (Text3D* t = label.get(); t && t->text != text) t->text = text;
-}
-
-// Minutes and seconds of a time in the "00" format, the seconds rounded by
-// the format: 59.6 s reads "01", "00" rather than "00", "60".
-void minutesAndSeconds(float t, std::string& minutes, std::string& seconds) {
-    minutes = formatTwoDigits(std::floor(t / 60));
-    seconds = formatTwoDigits(std::fmod(t, 60.0f));
-    if (seconds == "60") {
-        minutes = formatTwoDigits(float(std::atof(minutes.c_str()) + 1));
-        seconds = "00";
-    }
 }
 
 // Faces on the final board for places 1 to 5.
@@ -66,15 +55,13 @@ void Kitten::raceClock() {
     }
     const float t = mathf::round(remaining * 100) / 100;
     timeValue = t;
-    std::string m, s;
-    minutesAndSeconds(t, m, s);
-    const std::string hundredths = formatTwoDigits(std::fmod(t * 100, 100.0f));
-    setLabel(timeText, m);
-    setLabel(timeTextShadow, m);
-    setLabel(timeTextSeconds, s);
-    setLabel(timeTextShadowSeconds, s);
-    setLabel(timeTextMilli, hundredths);
-    setLabel(timeTextShadowMilli, hundredths);
+    const RaceTimeText shown = formatRaceTime(t, 2);
+    setLabel(timeText, shown.minutes);
+    setLabel(timeTextShadow, shown.minutes);
+    setLabel(timeTextSeconds, shown.seconds);
+    setLabel(timeTextShadowSeconds, shown.seconds);
+    setLabel(timeTextMilli, shown.fraction);
+    setLabel(timeTextShadowMilli, shown.fraction);
 }
 
 // --- The end ---------------------------------------------------------------------------
@@ -173,15 +160,13 @@ void Kitten::showEndScore() {
     }
 
     // The time the race took.
-    float e = time().timeSinceLevelLoad() - raceStartTimeStamp - cumulativePauseTime;
-    timeValue = e;
-    minutesAndSeconds(e, minutes, seconds);
-    milliseconds = formatTwoDigits(std::fmod(e * 1000, 1000.0f));
-    if (e <= 0) {
-        timeValue = 0;
-        milliseconds = "00";
-    }
-    if (Text3D* t = resultTime.get()) t->text = "Time: " + minutes + ":" + seconds + ":" + milliseconds;
+    const float e = time().timeSinceLevelLoad() - raceStartTimeStamp - cumulativePauseTime;
+    timeValue = e > 0 ? e : 0;
+    const RaceTimeText took = formatRaceTime(e, 3);
+    minutes = took.minutes;
+    seconds = took.seconds;
+    milliseconds = took.fraction;
+    if (Text3D* t = resultTime.get()) t->text = "Time: " + took.joined();
     playerTime = timeValue;
 
     // The best time, only for a won race.

@@ -3,6 +3,9 @@
 // board, the best time and the stored cup and hot-seat scores.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+
 #include "LevelRun.h"
 #include "game/StoredKeys.h"
 #include "platform/render/Text3D.h"
@@ -42,17 +45,23 @@ struct ShortRace {
 TEST(RaceClock, CountsDownInMinutesSecondsAndHundredthsThenEndsTheRaceAtZero) {
     ShortRace race(65);
     Kitten& p = *race.player;
-    race.run.step(72);  // a second of racing
+    race.run.step(94);  // 1.3 s of racing
     EXPECT_TRUE(p.timerGO->activeSelf());
     EXPECT_TRUE(p.livePositions->activeSelf());
-    // 65 s less the second raced: the player's start is stamped at its last
-    // release step, just before the competitors go.
+    // 65 s less the time raced: the player's start is stamped at its last
+    // release step, just before the competitors go. 63.7 s left shows its
+    // whole 63 seconds, not 64.
     const float left = p.timeValue;
-    EXPECT_NEAR(left, 64, 0.05f);
+    ASSERT_GT(left, 63.5f);
+    ASSERT_LT(left, 63.9f);
     EXPECT_EQ(textOf(p.timeText), "01");
+    EXPECT_EQ(textOf(p.timeTextSeconds), "03");
+    char hundredths[4];
+    std::snprintf(hundredths, sizeof hundredths, "%02ld", std::lround(left * 100) % 100);
+    EXPECT_EQ(textOf(p.timeTextMilli), hundredths);
     EXPECT_EQ(textOf(p.timeTextShadow), textOf(p.timeText));
-    EXPECT_EQ(textOf(p.timeTextSeconds), formatTwoDigits(std::fmod(left, 60.0f)));
-    EXPECT_EQ(textOf(p.timeTextMilli), textOf(p.timeTextShadowMilli));
+    EXPECT_EQ(textOf(p.timeTextShadowSeconds), textOf(p.timeTextSeconds));
+    EXPECT_EQ(textOf(p.timeTextShadowMilli), textOf(p.timeTextMilli));
 
     ASSERT_TRUE(race.runToResults(70));
     EXPECT_TRUE(p.stopTime);
@@ -69,7 +78,7 @@ TEST(RaceClock, CountsDownInMinutesSecondsAndHundredthsThenEndsTheRaceAtZero) {
 TEST(RaceEnd, TheLastCoinEndsItOnceWhoeverTakesItAndTheWinnerKeepsTheBestTime) {
     ShortRace race(300);
     Kitten& p = *race.player;
-    race.run.step(int(10 / LevelRun::kDt));
+    race.run.step(int(10.6f / LevelRun::kDt));
     // The player's racer holds the most coins and the last one goes.
     p.amountOfCoins = 9;
     p.coinsCollectedByAll = p.amountOfCoinsBeforeRace - 1;
@@ -79,6 +88,12 @@ TEST(RaceEnd, TheLastCoinEndsItOnceWhoeverTakesItAndTheWinnerKeepsTheBestTime) {
     p.checkIfRaceShouldEndBecauseAllCoinsAreCollected();
     ASSERT_TRUE(p.stopTime);
     const float first = p.playerTime;
+    // Ten and a half seconds and more read as ten whole seconds and the thousandths.
+    ASSERT_GT(first, 10.5f);
+    ASSERT_LT(first, 11.0f);
+    char took[32];
+    std::snprintf(took, sizeof took, "Time: 00:10:%03ld", std::lround(first * 1000) % 1000);
+    EXPECT_EQ(textOf(p.resultTime), took);
     // A second end (a coin changing hands afterwards) changes nothing.
     race.run.step(36);
     p.endRace();
