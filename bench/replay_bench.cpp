@@ -1,6 +1,8 @@
 // What a replay adds to a frame of the first level as it ships, racing (the
 // racers released, every body awake): taking the state hash, and a recorded
-// frame written to its file.
+// frame written to its file. And what reading costs for frames that claim
+// the reader's limit of entries while holding a few: it follows what they
+// hold.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -91,5 +93,40 @@ void BM_FootHillsReplayFrameWrite(benchmark::State& state) {
     std::filesystem::remove(path);
 }
 BENCHMARK(BM_FootHillsReplayFrameWrite)->Unit(benchmark::kMicrosecond);
+
+// 150 frames, each claiming the reader's limit of 2^24 field digests but
+// writing two of them, read from a file.
+void BM_ReplayReadFramesClaimingTheLimit(benchmark::State& state) {
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("yarnrace-bench-claims-" + std::to_string(::getpid()) + ".yrr"))
+            .string();
+    std::string error;
+    replay::Header header;
+    header.gameVersion = YARNRACE_VERSION;
+    {
+        auto writer = replay::Writer::create(path, header, error);
+        if (!writer) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        replay::Frame f;
+        f.frameTime = kDt;
+        f.digests = {1, 2};
+        f.zerosAfter = replay::kMaxEntries - 2;
+        for (int i = 0; i < 150; ++i) {
+            f.digests[1] = uint16_t(i + 1);
+            writer->write(f);
+        }
+    }
+    long frames = 0;
+    for (auto _ : state) {
+        auto reader = replay::Reader::open(path, YARNRACE_VERSION, error);
+        replay::Frame f;
+        while (reader && reader->next(f)) ++frames;
+    }
+    state.counters["frames/s"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_ReplayReadFramesClaimingTheLimit)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

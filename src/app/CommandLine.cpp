@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <functional>
 
+#include "platform/core/Excerpt.h"
+
 namespace yr::app {
 
 namespace {
@@ -60,6 +62,7 @@ const std::vector<Flag>& flags() {
         {"-h", false, [](Options& o, const std::string&) { o.help = true; return std::string(); }},
         {"--version", false, [](Options& o, const std::string&) { o.version = true; return std::string(); }},
         {"--headless", false, [](Options& o, const std::string&) { o.headless = true; return std::string(); }},
+        {"--verbose", false, [](Options& o, const std::string&) { o.verbose = true; return std::string(); }},
         {"--autoplay", false, [](Options& o, const std::string&) { o.autoplay = true; return std::string(); }},
         {"--frames", true,
          [](Options& o, const std::string& v) {
@@ -171,25 +174,25 @@ std::string replayConflict(const std::vector<std::string>& args) {
 
 std::string parsePref(const std::string& arg, Options::Pref& out) {
     const size_t eq = arg.find('=');
-    if (eq == std::string::npos || eq == 0) return "--pref needs KEY=VALUE, got \"" + arg + "\"";
+    if (eq == std::string::npos || eq == 0) return "--pref needs KEY=VALUE";
     out.key = arg.substr(0, eq);
     out.text = arg.substr(eq + 1);
     const std::vector<keys::KeyInfo> known = keys::everyKey();
     auto it = std::find_if(known.begin(), known.end(), [&](const keys::KeyInfo& k) { return k.name == out.key; });
-    if (it == known.end()) return "--pref: the game keeps no key \"" + out.key + "\"";
+    if (it == known.end()) return "--pref: the game keeps no key of that name";
     out.type = it->type;
     switch (out.type) {
         case keys::KeyType::Int: {
             long v;
             if (!parseLong(out.text, v) || v < INT32_MIN || v > INT32_MAX)
-                return "--pref " + out.key + ": \"" + out.text + "\" is not a whole number (the key holds an integer)";
+                return "--pref " + out.key + ": the value is not a whole number (the key holds an integer)";
             out.intValue = int(v);
             break;
         }
         case keys::KeyType::Float: {
             double v;
             if (!parseDouble(out.text, v) || !std::isfinite(float(v)))
-                return "--pref " + out.key + ": \"" + out.text + "\" is not a number (the key holds a float)";
+                return "--pref " + out.key + ": the value is not a number (the key holds a float)";
             out.floatValue = float(v);
             break;
         }
@@ -213,7 +216,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         for (auto& f : flags())
             if (arg == f.name) flag = &f;
         if (!flag) {
-            r.error = "unknown option '" + args[i] + "'";
+            r.error = "unknown option '" + excerpt(args[i]) + "'";
             return r;
         }
         if (flag->optionalValue) {
@@ -229,7 +232,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             return r;
         }
         if (std::string e = flag->apply(r.options, value); !e.empty()) {
-            r.error = e + " (got '" + value + "')";
+            // The value once, and only as much of it as a line can show.
+            r.error = e + " (got '" + excerpt(value) + "')";
             return r;
         }
     }
@@ -251,6 +255,8 @@ std::string usageText() {
            "  --help               show this text and exit\n"
            "  --version            show the version and exit\n"
            "  --headless           run without a window, with a fixed frame time\n"
+           "  --verbose            show the game's trace lines on the terminal too (they are\n"
+           "                       always in yarnrace.log in the data folder)\n"
            "  --frames N           stop after N frames\n"
            "  --seconds S          stop after S seconds of game time\n"
            "  --dt SECONDS         frame time of headless frames (default 1/72)\n"
@@ -267,8 +273,8 @@ std::string usageText() {
            "  --autoplay           let the autopilot draw the loop through the crystals and\n"
            "                       start the race (headless when there is no display); it\n"
            "                       prints \"loop closed\" and \"race started\" as they happen\n"
-           "                       and, headless, writes a picture of the race start\n"
-           "                       (--screenshot PATH, else screenshots/race-start.png in the\n"
+           "                       and, headless, writes a picture of the results panel\n"
+           "                       (--screenshot PATH, else " + std::string(kResultsPicture) + " in the\n"
            "                       data folder)\n"
            "  --record FILE        write the run to FILE as it goes: the seed, the scene, the\n"
            "                       stored keys, every frame's time and controls and the\n"

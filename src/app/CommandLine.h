@@ -42,7 +42,13 @@ struct Options {
     std::optional<std::string> record;
     // Play a replay file back and check it frame by frame.
     std::optional<std::string> replay;
+    // The game's own trace lines on the terminal too, not only in the log.
+    bool verbose = false;
 };
+
+// Where a headless autoplay puts its picture of the results panel, under the
+// data folder, unless --screenshot says otherwise.
+inline constexpr const char* kResultsPicture = "screenshots/race-results.png";
 
 // Checks "KEY=VALUE" against the key's declared type; an error text names
 // what does not fit, empty when it is understood.

@@ -8,6 +8,7 @@
 #include "app/DemoScene.h"
 #include "app/Platform.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Excerpt.h"
 #include "platform/replay/Replay.h"
 
 namespace yr::app {
@@ -43,9 +44,10 @@ int playReplay(const Options& opt) {
     std::vector<std::string> order = engine.scenes().buildOrder();
     if (engine.scenes().buildIndexOf(kDemoSceneName) < 0) order.push_back(kDemoSceneName);
     engine.scenes().setBuildOrder(order);
-    if (!engine.scenes().loadScene(header.scene)) {
+    // Asked first, so the refusal is this one line, with the name cut short.
+    if (!engine.scenes().canLoad(header.scene) || !engine.scenes().loadScene(header.scene)) {
         std::fprintf(stderr, "yarnrace: %s starts in the scene '%s', which this game does not have\n",
-                     opt.replay->c_str(), header.scene.c_str());
+                     opt.replay->c_str(), excerpt(header.scene).c_str());
         return 2;
     }
 
@@ -67,7 +69,7 @@ int playReplay(const Options& opt) {
                     d->what.c_str());
         return 1;
     }
-    const replay::Reader& r = player.reader();
+    replay::Reader& r = player.reader();
     if (!r.ending().empty()) std::printf("replay: %s\n", r.ending().c_str());
     if (!r.atEnd())
         std::printf("replay: stopped after %ld of the recorded frames, identical so far\n", player.framesPlayed());

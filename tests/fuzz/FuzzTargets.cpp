@@ -193,7 +193,7 @@ bool sameRow(const PreferenceStore::Row& a, const PreferenceStore::Row& b) {
 
 bool sameFrame(const replay::Frame& a, const replay::Frame& b) {
     return std::bit_cast<uint32_t>(a.frameTime) == std::bit_cast<uint32_t>(b.frameTime) && a.hash == b.hash &&
-           a.digests == b.digests && replay::encodeControls(a.controls) == replay::encodeControls(b.controls);
+           replay::sameDigests(a, b) && replay::encodeControls(a.controls) == replay::encodeControls(b.controls);
 }
 
 constexpr long kMaxReplayFrames = 5000;  // enough for any input of the fuzzer's length

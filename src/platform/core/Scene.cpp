@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/core/Excerpt.h"
 #include "platform/core/Log.h"
 
 namespace yr {
@@ -20,11 +21,11 @@ bool SceneManager::canLoad(std::string_view name) const {
 bool SceneManager::loadScene(std::string_view name) {
     int index = buildIndexOf(name);
     if (index < 0) {
-        Log::error("Scene '" + std::string(name) + "' couldn't be loaded because it is not in the build order");
+        Log::error("Scene '" + excerpt(name) + "' couldn't be loaded because it is not in the build order");
         return false;
     }
     if (!canLoad(name)) {
-        Log::error("Scene '" + std::string(name) + "' couldn't be loaded because it has no document yet");
+        Log::error("Scene '" + excerpt(name) + "' couldn't be loaded because it has no document yet");
         return false;
     }
     pending_ = Scene{std::string(name), index};
@@ -39,7 +40,7 @@ bool SceneManager::loadScene(int buildIndex) {
     }
     const std::string& name = buildOrder_[size_t(buildIndex)];
     if (!canLoad(name)) {
-        Log::error("Scene '" + name + "' couldn't be loaded because it has no document yet");
+        Log::error("Scene '" + excerpt(name) + "' couldn't be loaded because it has no document yet");
         return false;
     }
     pending_ = Scene{name, buildIndex};

@@ -112,14 +112,14 @@ void ReplayPlayer::endFrame(Engine& engine) {
     d.frame = played_;
     d.gameTime = engine.time().timeExact();
     const auto& entries = hash_.entries();
-    const auto& recorded = frame_.digests;
+    const uint64_t recorded = frame_.entryCount();
     for (size_t i = 0; i < entries.size() && d.what.empty(); ++i)
-        if (i >= recorded.size() || StateHash::digest(entries[i].hash) != recorded[i])
-            d.what = StateHash::describe(entries[i]) + (i >= recorded.size() ? " (not in the recording)" : "");
+        if (i >= recorded || StateHash::digest(entries[i].hash) != frame_.digest(i))
+            d.what = StateHash::describe(entries[i]) + (i >= recorded ? " (not in the recording)" : "");
     if (d.what.empty())
-        d.what = entries.size() < recorded.size()
+        d.what = entries.size() < recorded
                      ? "fewer things than recorded (" + std::to_string(entries.size()) + " fields, recorded " +
-                           std::to_string(recorded.size()) + ")"
+                           std::to_string(recorded) + ")"
                      : "the state as a whole (no single field tells)";
     difference_ = d;
 }

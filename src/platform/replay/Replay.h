@@ -72,6 +72,7 @@ public:
     const std::optional<Difference>& difference() const { return difference_; }
     long framesPlayed() const { return played_; }
     const replay::Reader& reader() const { return *reader_; }
+    replay::Reader& reader() { return *reader_; }
 
 private:
     std::unique_ptr<replay::Reader> reader_;

@@ -1,20 +1,15 @@
 #include "platform/replay/ReplayFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <sys/stat.h>
+
+#include "platform/core/Excerpt.h"
 
 namespace yr::replay {
 
 namespace {
-
-// Text from the file as a message may show it: on one line, and short.
-std::string printable(const std::string& s) {
-    std::string out;
-    for (char c : s.substr(0, 40)) out += (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? '?' : c;
-    return s.size() > 40 ? out + "..." : out;
-}
 
 // No control characters: what names a scene or a file.
 bool plain(const std::string& s) {
@@ -108,17 +103,22 @@ struct In {
 // count, then for each run the bytes skipped since the last run, its length
 // and its bytes. Runs closer than a few bytes are joined: a short gap costs
 // less than a new run's two numbers.
-void putRuns(Out& o, const std::vector<uint8_t>& before, const std::vector<uint8_t>& now) {
+// The block is `size` bytes long now; both read as zeros past their ends,
+// so a list of digests needs spelling out only as far as its last one that
+// is not 0, and what lay past a shrunk block is cut by its size alone.
+void putRuns(Out& o, const std::vector<uint8_t>& before, const std::vector<uint8_t>& now, size_t blockSize) {
     constexpr size_t kJoinGap = 3;
-    auto differs = [&](size_t i) { return i >= before.size() || before[i] != now[i]; };
+    const size_t size = std::min(blockSize, std::max(before.size(), now.size()));
+    auto at = [](const std::vector<uint8_t>& b, size_t i) { return i < b.size() ? b[i] : uint8_t(0); };
+    auto differs = [&](size_t i) { return at(before, i) != at(now, i); };
     std::vector<std::pair<size_t, size_t>> runs;  // [start, end)
-    for (size_t i = 0; i < now.size();) {
+    for (size_t i = 0; i < size;) {
         if (!differs(i)) {
             ++i;
             continue;
         }
         size_t j = i + 1;
-        while (j < now.size() && differs(j)) ++j;
+        while (j < size && differs(j)) ++j;
         if (!runs.empty() && i - runs.back().second <= kJoinGap)
             runs.back().second = j;
         else
@@ -126,28 +126,47 @@ void putRuns(Out& o, const std::vector<uint8_t>& before, const std::vector<uint8
         i = j;
     }
     o.varint(runs.size());
-    size_t at = 0;
-    for (auto [start, end] : runs) {
-        o.varint(start - at);
-        o.varint(end - start);
-        o.raw(now.data() + start, end - start);
-        at = end;
+    size_t end = 0;
+    for (auto [start, stop] : runs) {
+        o.varint(start - end);
+        o.varint(stop - start);
+        for (size_t i = start; i < stop; ++i) o.u8(at(now, i));
+        end = stop;
     }
 }
 
-bool applyRuns(In& in, std::vector<uint8_t>& block) {
+// One run of a record: `len` bytes at `at` in the block, taken from `bytes`.
+struct Run {
+    uint64_t at, len;
+    const uint8_t* bytes;
+};
+
+// The runs of a block of `size` bytes, each checked to lie inside it; false
+// on a run that would not fit or bytes the record does not hold. Nothing is
+// applied yet, so a damaged record leaves the block as it was.
+bool readRuns(In& in, uint64_t size, std::vector<Run>& runs) {
+    runs.clear();
     const uint64_t count = in.varint();
-    size_t at = 0;
-    for (uint64_t r = 0; r < count && in.ok; ++r) {
+    // Every run takes at least two bytes of the record.
+    if (!in.ok || count > in.left() / 2) return false;
+    uint64_t at = 0;
+    for (uint64_t r = 0; r < count; ++r) {
         const uint64_t skip = in.varint(), len = in.varint();
-        if (!in.ok || skip > block.size() - at || len > block.size() - at - skip || !in.take(len)) return false;
-        at += size_t(skip);
-        // An empty run may come with an empty block, whose data may be null.
-        if (len > 0) std::memcpy(block.data() + at, in.p, size_t(len));
+        if (!in.ok || skip > size - at || len > size - at - skip || !in.take(len)) return false;
+        at += skip;
+        runs.push_back({at, len, in.p});
         in.p += len;
-        at += size_t(len);
+        at += len;
     }
-    return in.ok;
+    return true;
+}
+
+void applyRuns(const std::vector<Run>& runs, std::vector<uint8_t>& block) {
+    for (const Run& r : runs) {
+        if (r.at + r.len > block.size()) block.resize(size_t(r.at + r.len), 0);
+        // An empty run may come with an empty block, whose data may be null.
+        if (r.len > 0) std::memcpy(block.data() + r.at, r.bytes, size_t(r.len));
+    }
 }
 
 uint8_t edgeBits(const ButtonEdges& e) { return uint8_t((e.held ? 1 : 0) | (e.pressed ? 2 : 0) | (e.released ? 4 : 0)); }
@@ -169,9 +188,6 @@ Quaternion getQuat(In& in) {
     q.x = in.f32(), q.y = in.f32(), q.z = in.f32(), q.w = in.f32();
     return q;
 }
-
-// Far beyond any level; a larger count is a damaged record.
-constexpr uint64_t kMaxEntries = uint64_t(1) << 24;
 
 enum StoredKind : uint8_t { kInt = 1, kFloat = 2, kString = 3 };
 
@@ -239,12 +255,15 @@ uint64_t readHeader(In& h, Header& header) {
     return layout;
 }
 
-std::vector<uint8_t> digestBytes(const std::vector<uint16_t>& digests) {
+// The digests as little-endian bytes, up to the last one that is not 0.
+std::vector<uint8_t> digestBytes(const Frame& frame) {
+    const std::vector<uint16_t>& digests = frame.digests;
     std::vector<uint8_t> b(digests.size() * 2);
     for (size_t i = 0; i < digests.size(); ++i) {
         b[2 * i] = uint8_t(digests[i]);
         b[2 * i + 1] = uint8_t(digests[i] >> 8);
     }
+    while (!b.empty() && b.back() == 0) b.pop_back();
     return b;
 }
 
@@ -376,17 +395,17 @@ bool Writer::put(const std::vector<uint8_t>& bytes) {
 bool Writer::write(const Frame& frame) {
     Out p;
     std::vector<uint8_t> controls = encodeControls(frame.controls);
-    std::vector<uint8_t> digests = digestBytes(frame.digests);
+    std::vector<uint8_t> digests = digestBytes(frame);
     uint32_t timeBits, lastBits;
     std::memcpy(&timeBits, &frame.frameTime, 4);
     std::memcpy(&lastBits, &lastFrameTime_, 4);
     const bool newTime = frames_ == 0 || timeBits != lastBits;
     p.u8(newTime ? 1 : 0);
     if (newTime) p.f32(frame.frameTime);
-    putRuns(p, lastControls_, controls);
+    putRuns(p, lastControls_, controls, controls.size());
     p.u64(frame.hash);
-    p.varint(frame.digests.size());
-    putRuns(p, lastDigests_, digests);
+    p.varint(frame.entryCount());
+    putRuns(p, lastDigests_, digests, size_t(frame.entryCount()) * 2);
 
     Out record;
     record.varint(p.b.size());
@@ -401,102 +420,200 @@ bool Writer::write(const Frame& frame) {
 
 // --- Reader ------------------------------------------------------------------
 
+bool sameDigests(const Frame& a, const Frame& b) {
+    if (a.entryCount() != b.entryCount()) return false;
+    const size_t spelled = std::max(a.digests.size(), b.digests.size());
+    for (size_t i = 0; i < spelled; ++i)
+        if (a.digest(i) != b.digest(i)) return false;
+    return true;
+}
+
+uint64_t maxRecordBytes() {
+    // Flags, time, hash and count take under 32 bytes. The writer joins runs
+    // closer than four bytes, so a block of B bytes is written as at most B
+    // bytes in B / 4 + 1 runs of two numbers of at most 4 bytes each: under
+    // 3 B with the run count. Anything longer no recording of ours holds.
+    static const uint64_t bound = 32 + 3 * (controlsSize() + 2 * kMaxEntries) + 16;
+    return bound;
+}
+
+Reader::~Reader() {
+    if (file_) std::fclose(file_);
+}
+
 std::unique_ptr<Reader> Reader::open(const std::string& path, const std::string& gameVersion, std::string& error) {
-    std::ifstream f(path, std::ios::binary);
+    // A folder opens like a file here, and fails only at the first read.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        error = "cannot read the replay " + path + ": it is a folder, not a file";
+        return nullptr;
+    }
+    std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
         error = "cannot read the replay " + path + ": " + std::strerror(errno);
         return nullptr;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    if (f.bad()) {
-        error = "cannot read the replay " + path + ": " + std::strerror(errno);
-        return nullptr;
-    }
-    return fromBytes(std::move(bytes), path, gameVersion, error);
+    std::unique_ptr<Reader> r(new Reader);
+    r->file_ = f;
+    r->name_ = path;
+    return start(std::move(r), gameVersion, error);
 }
 
 std::unique_ptr<Reader> Reader::fromBytes(std::vector<uint8_t> bytes, const std::string& name,
                                           const std::string& gameVersion, std::string& error) {
-    if (bytes.size() < sizeof kMagic + 4 || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) {
-        error = name + " is not a replay";
-        return nullptr;
-    }
-    In in{bytes.data() + sizeof kMagic, bytes.data() + bytes.size()};
-    const uint32_t format = in.u32();
-    if (format != kFormatVersion) {
-        error = name + " is a replay of format " + std::to_string(format) + "; this game reads format " +
-                std::to_string(kFormatVersion);
-        return nullptr;
-    }
-    const uint64_t headerSize = in.varint();
-    if (!in.take(headerSize)) {
-        error = name + ": the replay's header is cut short";
-        return nullptr;
-    }
     std::unique_ptr<Reader> r(new Reader);
-    Header& header = r->header_;
-    In h{in.p, in.p + headerSize};
-    const uint64_t layout = readHeader(h, header);
-    if (!h.ok || h.left() != 0) {
-        error = name + ": the replay's header is damaged";
-        return nullptr;
-    }
-    if (header.gameVersion != gameVersion) {
-        error = name + " was recorded by yarnrace " + printable(header.gameVersion) + "; this is " + gameVersion +
-                ", which plays only its own replays";
-        return nullptr;
-    }
-    if (layout != controlsSize()) {
-        error = name + ": the replay's controls take " + std::to_string(layout) + " bytes a frame, not " +
-                std::to_string(controlsSize()) + "; it is damaged";
-        return nullptr;
-    }
+    r->memory_ = std::move(bytes);
     r->name_ = name;
-    r->at_ = size_t(in.p - bytes.data()) + size_t(headerSize);
-    r->bytes_ = std::move(bytes);
+    return start(std::move(r), gameVersion, error);
+}
+
+size_t Reader::read(uint8_t* to, size_t n) {
+    size_t got = 0;
+    if (n > 0 && peeked_ != -2) {
+        if (peeked_ == -1) return 0;
+        to[got++] = uint8_t(peeked_);
+        peeked_ = -2;
+    }
+    if (file_) {
+        got += std::fread(to + got, 1, n - got, file_);
+        if (got < n && std::ferror(file_) && readError_.empty())
+            readError_ = std::strerror(errno ? errno : EIO);
+    } else {
+        const size_t take = std::min(n - got, memory_.size() - memoryAt_);
+        if (take > 0) std::memcpy(to + got, memory_.data() + memoryAt_, take);
+        memoryAt_ += take;
+        got += take;
+    }
+    return got;
+}
+
+int Reader::readByte() {
+    uint8_t b;
+    return read(&b, 1) == 1 ? b : -1;
+}
+
+bool Reader::readExactly(uint64_t n, std::vector<uint8_t>& out) {
+    constexpr size_t kPiece = size_t(1) << 20;
+    out.clear();
+    while (out.size() < n) {
+        const size_t have = out.size();
+        const size_t want = size_t(std::min<uint64_t>(n - have, kPiece));
+        out.resize(have + want);
+        const size_t got = read(out.data() + have, want);
+        if (got < want) {
+            out.resize(have + got);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Reader::atEnd() {
+    if (!ending_.empty()) return true;
+    if (peeked_ == -2) peeked_ = readByte();
+    return peeked_ == -1;
+}
+
+std::unique_ptr<Reader> Reader::start(std::unique_ptr<Reader> r, const std::string& gameVersion,
+                                      std::string& error) {
+    const std::string& name = r->name_;
+    auto refuse = [&](const std::string& why) {
+        error = r->readError_.empty() ? why : "cannot read the replay " + name + ": " + r->readError_;
+        return nullptr;
+    };
+    uint8_t start[sizeof kMagic + 4];
+    if (r->read(start, sizeof start) < sizeof start || std::memcmp(start, kMagic, sizeof kMagic) != 0)
+        return refuse(name + " is not a replay");
+    const uint32_t format = uint32_t(start[8]) | uint32_t(start[9]) << 8 | uint32_t(start[10]) << 16 |
+                            uint32_t(start[11]) << 24;
+    if (format != kFormatVersion)
+        return refuse(name + " is a replay of format " + std::to_string(format) + "; this game reads format " +
+                      std::to_string(kFormatVersion));
+    uint64_t headerSize = 0;
+    size_t sizeBytes = 0;
+    for (int shift = 0;; shift += 7) {
+        const int c = r->readByte();
+        if (c < 0) return refuse(name + ": the replay's header is cut short");
+        ++sizeBytes;
+        if (shift >= 63) return refuse(name + ": the replay's header is damaged");
+        headerSize |= uint64_t(c & 0x7F) << shift;
+        if (!(c & 0x80)) break;
+    }
+    if (headerSize > kMaxHeaderBytes) return refuse(name + ": the replay's header is damaged");
+    std::vector<uint8_t> headerBytes;
+    if (!r->readExactly(headerSize, headerBytes)) return refuse(name + ": the replay's header is cut short");
+    Header& header = r->header_;
+    In h{headerBytes.data(), headerBytes.data() + headerBytes.size()};
+    const uint64_t layout = readHeader(h, header);
+    if (!h.ok || h.left() != 0) return refuse(name + ": the replay's header is damaged");
+    if (header.gameVersion != gameVersion)
+        return refuse(name + " was recorded by yarnrace " + excerpt(header.gameVersion) + "; this is " + gameVersion +
+                      ", which plays only its own replays");
+    if (layout != controlsSize())
+        return refuse(name + ": the replay's controls take " + std::to_string(layout) + " bytes a frame, not " +
+                      std::to_string(controlsSize()) + "; it is damaged");
+    r->at_ = sizeof start + sizeBytes + headerSize;
     r->controls_.assign(controlsSize(), 0);
     return r;
 }
 
 bool Reader::next(Frame& out) {
-    if (!ending_.empty() || at_ == bytes_.size()) return false;
+    if (!ending_.empty()) return false;
     const long number = framesRead_ + 1;
     auto stop = [&](const std::string& how) {
         ending_ = "the recording ends after frame " + std::to_string(framesRead_) + ": frame " +
-                  std::to_string(number) + " at byte " + std::to_string(at_) + " " + how;
+                  std::to_string(number) + " at byte " + std::to_string(at_) + " " +
+                  (readError_.empty() ? how : "could not be read (" + readError_ + ")");
         return false;
     };
-    In in{bytes_.data() + at_, bytes_.data() + bytes_.size()};
-    const uint64_t size = in.varint();
-    if (!in.ok || in.left() < size) return stop("is cut short");
-    In p{in.p, in.p + size};
+    // The record's size; the end of the file before its first byte is the clean end.
+    uint64_t size = 0;
+    size_t sizeBytes = 0;
+    for (int shift = 0;; shift += 7) {
+        const int c = readByte();
+        if (c < 0) {
+            if (sizeBytes == 0 && readError_.empty()) return false;
+            return stop("is cut short");
+        }
+        ++sizeBytes;
+        if (shift >= 63) return stop("is damaged");
+        size |= uint64_t(c & 0x7F) << shift;
+        if (!(c & 0x80)) break;
+    }
+    if (size > maxRecordBytes()) return stop("is damaged");
+    if (!readExactly(size, record_)) return stop("is cut short");
+
+    In p{record_.data(), record_.data() + record_.size()};
     const uint8_t flags = p.u8();
+    float frameTime = frameTime_;
     if (flags & 1)
-        frameTime_ = p.f32();
+        frameTime = p.f32();
     else if (framesRead_ == 0)
         p.ok = false;  // the first frame always says its time
-    std::vector<uint8_t> controls = controls_;
-    bool ok = p.ok && applyRuns(p, controls);
+    std::vector<Run> controlRuns, digestRuns;
+    bool ok = p.ok && readRuns(p, controls_.size(), controlRuns);
     const uint64_t hash = p.u64();
     const uint64_t count = p.varint();
-    ok = ok && p.ok && count <= kMaxEntries;
-    std::vector<uint8_t> digests;
-    if (ok) {
-        digests = digests_;
-        digests.resize(size_t(count) * 2, 0);
-        ok = applyRuns(p, digests);
-    }
+    ok = ok && p.ok && count <= kMaxEntries && readRuns(p, count * 2, digestRuns);
     if (!ok || (flags & ~1u) != 0 || p.left() != 0) return stop("is damaged");
 
-    controls_ = std::move(controls);
-    digests_ = std::move(digests);
+    // Whole and sound: now it changes what the reader holds. The digests are
+    // spelled out only as far as a record has written one; zeros follow.
+    applyRuns(controlRuns, controls_);
+    if (digests_.size() > count * 2) digests_.resize(size_t(count * 2));
+    applyRuns(digestRuns, digests_);
+    while (!digests_.empty() && digests_.back() == 0) digests_.pop_back();
+    entries_ = count;
+    frameTime_ = frameTime;
+
     out.frameTime = frameTime_;
     out.controls = decodeControls(controls_.data());
     out.hash = hash;
-    out.digests.resize(size_t(count));
+    out.digests.resize((digests_.size() + 1) / 2);
     for (size_t i = 0; i < out.digests.size(); ++i)
-        out.digests[i] = uint16_t(digests_[2 * i] | digests_[2 * i + 1] << 8);
-    at_ = size_t(in.p + size - bytes_.data());
+        out.digests[i] = uint16_t(digests_[2 * i] | (2 * i + 1 < digests_.size() ? digests_[2 * i + 1] << 8 : 0));
+    out.zerosAfter = entries_ - out.digests.size();
+    at_ += sizeBytes + size;
     ++framesRead_;
     return true;
 }

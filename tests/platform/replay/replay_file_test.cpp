@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "platform/replay/ReplayFile.h"
 #include "support/TempDir.h"
@@ -80,7 +82,7 @@ std::vector<Frame> sampleFrames() {
 void expectSame(const Frame& a, const Frame& b) {
     EXPECT_EQ(std::memcmp(&a.frameTime, &b.frameTime, 4), 0);
     EXPECT_EQ(a.hash, b.hash);
-    EXPECT_EQ(a.digests, b.digests);
+    EXPECT_TRUE(sameDigests(a, b)) << a.entryCount() << " entries against " << b.entryCount();
     EXPECT_EQ(encodeControls(a.controls), encodeControls(b.controls));
 }
 
@@ -273,7 +275,75 @@ TEST(ReplayFile, WhatIsNoReplayOfThisGameIsRefusedInOneLine) {
     std::string error;
     EXPECT_EQ(Reader::open(dir.file("missing.yrr"), kVersion, error), nullptr);
     EXPECT_EQ(error, "cannot read the replay " + dir.file("missing.yrr") + ": No such file or directory");
+    // A folder opens like a file and fails only when read: refused, not thrown.
+    std::filesystem::create_directory(dir.file("folder.yrr"));
+    EXPECT_EQ(Reader::open(dir.file("folder.yrr"), kVersion, error), nullptr);
+    EXPECT_EQ(error, "cannot read the replay " + dir.file("folder.yrr") + ": it is a folder, not a file");
 }
+
+// What a file holds, not what it claims, decides what reading it costs.
+TEST(ReplayFile, AFrameClaimingMillionsOfEntriesKeepsOnlyTheDigestsItWrote) {
+    test::TempDir dir;
+    const std::string path = dir.file("claims.yrr");
+    std::string error;
+    {
+        auto w = Writer::create(path, sampleHeader(), error);
+        ASSERT_TRUE(w) << error;
+        Frame f;
+        f.frameTime = 1.0f / 72.0f;
+        f.digests = {5, 6};
+        f.zerosAfter = kMaxEntries - 2;  // the reader's own limit, all but two of them zeros
+        for (int i = 0; i < 3; ++i) {
+            f.hash = uint64_t(i);
+            f.digests[1] = uint16_t(6 + i);
+            ASSERT_TRUE(w->write(f));
+        }
+        f.zerosAfter += 1;  // one past the limit
+        ASSERT_TRUE(w->write(f));
+    }
+    auto r = Reader::open(path, kVersion, error);
+    ASSERT_TRUE(r) << error;
+    Frame f;
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(r->next(f)) << r->ending();
+        EXPECT_EQ(f.entryCount(), kMaxEntries);
+        EXPECT_EQ(f.digests, (std::vector<uint16_t>{5, uint16_t(6 + i)})) << "the zeros are not spelled out";
+        EXPECT_EQ(f.digest(kMaxEntries - 1), 0);
+    }
+    EXPECT_FALSE(r->next(f));
+    EXPECT_NE(r->ending().find("frame 4 at byte "), std::string::npos) << r->ending();
+    EXPECT_NE(r->ending().find("is damaged"), std::string::npos) << r->ending();
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+// Plays the file under a 2 GB address limit; 0 when its five frames play and
+// the sixth record, at `framesEnd`, stops it as damaged.
+int playUnderTwoGigabytes(const std::string& path, uintmax_t framesEnd) {
+    struct rlimit limit {};
+    limit.rlim_cur = limit.rlim_max = rlim_t(2) << 30;
+    if (setrlimit(RLIMIT_AS, &limit) != 0) return 3;
+    std::string error;
+    auto r = Reader::open(path, kVersion, error);
+    if (!r) return 4;
+    Frame f;
+    long n = 0;
+    while (r->next(f)) ++n;
+    const std::string want = "frame 6 at byte " + std::to_string(framesEnd) + " is damaged";
+    return n == 5 && r->ending().find(want) != std::string::npos ? 0 : 5;
+}
+
+// A recording is read as it plays, never whole: under a 2 GB address limit a
+// 3 GB file plays its frames. The file is sparse: its frames, then zeros up
+// to 3 GB, where the first zero is a record too short to be a frame.
+TEST(ReplayFile, AFileLargerThanMemoryPlaysAsItIsRead) {
+    test::TempDir dir;
+    const std::string path = writeSample(dir);
+    const uintmax_t framesEnd = std::filesystem::file_size(path);
+    std::filesystem::resize_file(path, uintmax_t(3) << 30);
+    EXPECT_EXIT(_exit(playUnderTwoGigabytes(path, framesEnd)), ::testing::ExitedWithCode(0), "");
+}
+#endif
 
 TEST(ReplayFile, ADamagedFrameEndsThePlayThere) {
     test::TempDir dir;
