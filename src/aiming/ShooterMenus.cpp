@@ -72,7 +72,7 @@ void Shooter::pauseMenuSteps() {
         }
     }
     if (!menuPress()) return;
-    Log::info("PAUSED AND PRESSED BUTTON!");
+    Log::diagnostic("PAUSED AND PRESSED BUTTON!");
     const bool got = pointer_.cast(engine(), MenuPointer::kInLevelMenu);
     fwd2 = pointer_.direction();
     if (!got) return;

@@ -77,11 +77,15 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    Log::setVerbose(opt.verbose);
     if (opt.checkContent) return checkContent(opt.checkContent->empty() ? contentDir() : *opt.checkContent);
     if (opt.replay) return app::playReplay(opt);
 
     std::string dataDir = storage::resolveDataDir(opt.dataDir);
     if (!storage::ensureDirectory(dataDir)) return 1;
+    // The log of the last run sits beside the saves.
+    if (std::string error; !Log::setFile(dataDir + "/yarnrace.log", &error))
+        std::fprintf(stderr, "yarnrace: %s\n", error.c_str());
 
     // The autopilot plays in the window when there is one, headless
     // otherwise; headless it takes a picture of the race start.
@@ -97,7 +101,7 @@ int main(int argc, char** argv) {
         raceStartShot = true;
         if (!shotPath) {
             storage::ensureDirectory(dataDir + "/screenshots");
-            shotPath = dataDir + "/screenshots/race-results.png";
+            shotPath = dataDir + "/" + app::kResultsPicture;
         }
     }
 

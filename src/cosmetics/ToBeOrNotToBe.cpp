@@ -4,6 +4,6 @@
 
 namespace yr {
 
-void ToBeOrNotToBe::onStart() { Log::info(toBe ? kToBe : kNotToBe); }
+void ToBeOrNotToBe::onStart() { Log::diagnostic(toBe ? kToBe : kNotToBe); }
 
 }  // namespace yr

@@ -59,7 +59,7 @@ void MenuButton::pressMe() {
             break;
         case kClose:
         case kContinue:
-            Log::info("Pause / Unpause!");
+            Log::diagnostic("Pause / Unpause!");
             if (flow) flow->showMenu();
             break;
         case kBurgerstareReset:
@@ -75,15 +75,15 @@ void MenuButton::pressMe() {
             break;
         case kYes: {
             const int asked = flow ? flow->whichButtonTookMeToDialog : -1;
-            Log::info("Which Button Took Me To Dialog: " + std::to_string(asked));
+            Log::diagnostic("Which Button Took Me To Dialog: " + std::to_string(asked));
             if (asked == kMenu) {
-                Log::info("Go to main menu!");
+                Log::diagnostic("Go to main menu!");
                 if (!goingToMainMenu) {
                     goingToMainMenu = true;
                     flow->mainMenu();
                 }
             } else if (asked == kReset) {
-                Log::info("Reset level!");
+                Log::diagnostic("Reset level!");
                 if (!resetting) {
                     resetting = true;
                     flow->resetLevel();
@@ -92,7 +92,7 @@ void MenuButton::pressMe() {
             break;
         }
         case kNo:
-            Log::info("No!");
+            Log::diagnostic("No!");
             closeDialog();
             break;
         default: break;  // "Sound", and codes no button has

@@ -20,10 +20,10 @@ void monocatBottle::onCollisionBegin(const Collision& collision) {
     if (landed_) return;
     GameObject* other = collision.gameObject.get();
     if (!other || !other->compareTag("Ground")) {
-        Log::info("Did not hit ground!");
+        Log::diagnostic("Did not hit ground!");
         return;
     }
-    Log::info("Fire!");
+    Log::diagnostic("Fire!");
     landed_ = true;
     if (auto* box = getComponent<BoxCollider>()) box->setEnabled(false);
     if (Rigidbody* body = getComponent<Rigidbody>()) {

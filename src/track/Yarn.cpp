@@ -400,9 +400,9 @@ void Yarn::saveConstallationToFile() {
     if (level.empty()) level = engine().scenes().activeScene().name;
     const std::string file = trackfiles::path(engine(), trackfiles::constellationFileName(level));
     if (files::exists(file)) {
-        Log::info("File Exists! Save the constallation!");
+        Log::diagnostic("File Exists! Save the constallation!");
     } else {
-        Log::info("File Does Not Exist! Create File & Save the constallation!");
+        Log::diagnostic("File Does Not Exist! Create File & Save the constallation!");
         files::createEmpty(file);
     }
     writeStuff = SavedTrack(savedPositions);

@@ -110,3 +110,13 @@ TEST(CommandLine, ChoosesTheController) {
         EXPECT_EQ(r.options.controller.scriptPath, c.script);
     }
 }
+
+TEST(CommandLine, TheHelpNamesWhatTheRunWrites) {
+    const std::string help = yr::app::usageText();
+    // The headless autoplay's picture is of the results panel, where main puts it.
+    EXPECT_NE(help.find(std::string("else ") + yr::app::kResultsPicture), std::string::npos) << help;
+    EXPECT_EQ(help.find("race-start"), std::string::npos) << help;
+    EXPECT_NE(help.find("--verbose"), std::string::npos);
+    EXPECT_TRUE(parseCommandLine({"--verbose"}).options.verbose);
+    EXPECT_FALSE(parseCommandLine({}).options.verbose);
+}

@@ -184,3 +184,31 @@ TEST(PauseMenu, EveryLevelHasItWiredWithItsButtonsOnTheMenuLayer) {
         run.step();
     }
 }
+
+// The game's trace lines ("PAUSED AND PRESSED BUTTON!" when the pointer
+// presses a pause-menu button) stay in the log; the terminal shows them only
+// in a verbose run.
+TEST(PauseMenu, TheGamesTraceLinesReachTheTerminalOnlyWhenVerbose) {
+    for (bool verbose : {false, true}) {
+        SCOPED_TRACE(verbose ? "verbose" : "normal");
+        LevelRun run;
+        keys::Predrawn.write(run.engine.prefs(), 1);
+        run.autopilot->pauseDuringRace(1, 0.5f);
+        ASSERT_TRUE(run.load("SHOEMOUNTAIN_EASY"));
+        auto& flow = *run.find("OverLord")->getComponent<OverLordGameLogic>();
+        ASSERT_TRUE(run.runUntil([&] { return flow.paused(); }, 30));
+        Log::setEcho(true);
+        Log::setVerbose(verbose);
+        ::testing::internal::CaptureStderr();
+        const bool resumed = run.runUntil([&] { return !flow.paused(); }, run.levelTime() + 5);
+        const std::string terminal = ::testing::internal::GetCapturedStderr();
+        Log::setVerbose(false);
+        Log::setEcho(false);
+        ASSERT_TRUE(resumed);
+        EXPECT_TRUE(Log::contains("PAUSED AND PRESSED BUTTON!"));
+        EXPECT_TRUE(Log::contains("Pause / Unpause!"));
+        EXPECT_EQ(terminal.find("PAUSED AND PRESSED BUTTON!") != std::string::npos, verbose) << terminal;
+        EXPECT_EQ(terminal.find("Pause / Unpause!") != std::string::npos, verbose) << terminal;
+    }
+}
+
