@@ -4,7 +4,8 @@
 
 #include "app/Registration.h"
 #include "flow/FirstRunQuality.h"
-#include "flow/OverLordGameLogic.h"
+#include "game/CatalogueCheck.h"
+#include "game/LevelCatalogue.h"
 #include "game/art/BurgerArt.h"
 #include "game/art/RadIvoArt.h"
 #include "game/art/StandingsArt.h"
@@ -24,6 +25,7 @@
 #include "platform/vr/OpenXrController.h"
 #include "platform/vr/VrRuntime.h"
 #include "racer/RacerStateHash.h"
+#include "sound/SoundLibrary.h"
 #include "sound/SoundSet.h"
 
 namespace yr::app {
@@ -63,6 +65,7 @@ std::unique_ptr<ControllerBackend> chooseController(Engine& engine, const Platfo
 
 bool installPlatform(Engine& engine, const PlatformOptions& options) {
     registerComponents();
+    LevelCatalogue::game();  // read now, so a fault in it is logged at start-up
     engine.ensureSystem<SdlEvents>();
     installRenderAssets(engine, options.contentDir);
     standingsart::install(engine.assets());
@@ -144,8 +147,9 @@ ContentCheckReport checkContentFolder(const std::string& contentDir) {
             }
         }
     };
-    const std::vector<std::string> named(OverLordGameLogic::kScenesMovedTo.begin(), OverLordGameLogic::kScenesMovedTo.end());
-    return checkContent(source, prepare, checkAssets, named);
+    ContentCheckReport report = checkContent(source, prepare, checkAssets);
+    checkLevelCatalogue(*source, {SoundLibrary::kSoundtracks.begin(), SoundLibrary::kSoundtracks.end()}, report);
+    return report;
 }
 
 }  // namespace yr::app

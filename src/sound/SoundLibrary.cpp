@@ -117,6 +117,16 @@ void SoundLibrary::playSoundrackDoggo() { setSoundtrack(doggoOST); }
 void SoundLibrary::playSoundrackCastle() { setSoundtrack(castleOST); }
 void SoundLibrary::playSoundrackCatgod() { setSoundtrack(catgodOST); }
 
+void SoundLibrary::playSoundtrack(std::string_view clip) {
+    using Play = void (SoundLibrary::*)();
+    static constexpr Play kPlays[] = {&SoundLibrary::playSoundrackFoot,   &SoundLibrary::playSoundrackShave,
+                                      &SoundLibrary::playSoundrackPike,   &SoundLibrary::playSoundrackDoggo,
+                                      &SoundLibrary::playSoundrackCastle, &SoundLibrary::playSoundrackCatgod};
+    static_assert(std::size(kPlays) == kSoundtracks.size());
+    for (size_t i = 0; i < kSoundtracks.size(); ++i)
+        if (kSoundtracks[i] == clip) (this->*kPlays[i])();
+}
+
 void SoundLibrary::stopOST() {
     if (AudioSource* s = soundtrackPlayer.get()) s->stop();
 }

@@ -5,7 +5,9 @@
 // Effects come from a pool of sources; the music has a source of its own,
 // whose clip the soundtrack operations set (whether it then starts is the
 // source's own setting).
+#include <array>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
@@ -58,6 +60,11 @@ public:
     void playSoundrackCastle();
     void playSoundrackCatgod();
     void stopOST();
+    // The soundtrack operation of a clip field by its name ("footOST"), as
+    // the level catalogue names a level's music; any other name does nothing.
+    void playSoundtrack(std::string_view clip);
+    static constexpr std::array<std::string_view, 6> kSoundtracks = {"footOST",   "shaveOST",  "pikeOST",
+                                                                     "doggoOST", "castleOST", "catgodOST"};
 
 private:
     void playEffect(const std::shared_ptr<AudioClip>& clip, float pitch = 1.0f);

@@ -22,6 +22,7 @@ public:
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         for (const char* sub : {"scenes", "prefabs", "materials", "textures"}) fs::create_directories(dir_ / sub);
+        write("levels.json", R"({"start": "Intro", "scenes": {"intro": "Intro"}})");
     }
     ~ContentFolder() { fs::remove_all(dir_); }
     void write(const char* path, const char* text) const { std::ofstream(dir_ / path) << text; }
@@ -98,6 +99,41 @@ TEST(ContentCheck, TheHeadsetsControllerBindingsAreCheckedToo) {
     EXPECT_EQ(report.faults.texts(),
               (std::vector<std::string>{d + "/input/openxr-bindings.json: /profiles/0/bindings: a profile needs an "
                                             "\"aim\" pose to point with; that profile is left out"}));
+}
+
+TEST(ContentCheck, TheLevelCatalogueAgreesWithTheBuildOrderAndTheSoundLibrary) {
+    ContentFolder folder;
+    const std::string d = folder.path();
+    folder.write("scenes/Intro.json", R"({ "objects": [] })");
+    folder.write("scenes/Moon.json", R"({ "objects": [] })");
+    folder.write("scenes/Stray.json", R"({ "objects": [] })");
+    folder.write("levels.json", R"({"start": "Intro", "scenes": {"intro": "Intro", "menu": "NewMenu"},
+        "levels": [{"name": "MOON", "easy": "Moon", "hard": "Moon_HARD", "soundtrack": "moonOST",
+                    "preview": "moon", "hotSeatPreview": "moon_MP"}]})");
+    folder.write("scenes/build-order.json", R"(["Moon", "Intro", "Stray"])");
+
+    ContentCheckReport report = app::checkContentFolder(folder.path());
+    EXPECT_EQ(report.faults.texts(),
+              (std::vector<std::string>{
+                  d + "/scenes/build-order.json: /2: scene \"Stray\" is not in the level catalogue (" + d + "/levels.json)",
+                  d + "/scenes/build-order.json: /0: the game starts in \"Intro\" (" + d +
+                      "/levels.json /start), which comes first in the build order, not \"Moon\"",
+                  d + "/levels.json: /levels/0/soundtrack: \"moonOST\" is not a soundtrack of the sound library "
+                      "(footOST, shaveOST, pikeOST, doggoOST, castleOST, catgodOST)",
+              }));
+    // Listed and not made yet: worth knowing, not a fault.
+    EXPECT_EQ(report.warnings.texts(),
+              (std::vector<std::string>{
+                  d + "/levels.json: /scenes/menu: scene \"NewMenu\" has no document yet (" + d + "/scenes/NewMenu.json)",
+                  d + "/levels.json: /levels/0/hard: scene \"Moon_HARD\" has no document yet (" + d +
+                      "/scenes/Moon_HARD.json)",
+              }));
+
+    // A folder without a catalogue cannot say where the game starts.
+    fs::remove(folder.path() + "/levels.json");
+    folder.write("scenes/build-order.json", R"(["Intro", "Moon", "Stray"])");
+    const std::vector<std::string> faults = app::checkContentFolder(folder.path()).faults.texts();
+    EXPECT_NE(std::find(faults.begin(), faults.end(), d + "/levels.json: (root): does not exist"), faults.end());
 }
 
 TEST(ContentFolderInTheGame, ABadMaterialIsLoggedWithItsFileAndTheLevelBuildsWithTheDefault) {

@@ -20,6 +20,7 @@ ContentCheckReport checkContent(std::shared_ptr<const DocumentSource> source,
     ContentLibrary library(source);
 
     const std::vector<std::string> order = library.buildOrder(report.faults, report.warnings);
+    report.buildOrder = order;
     std::vector<std::string> scenes = source->list("scenes", ".json");
     std::erase(scenes, "build-order");
     const std::string buildOrderFile = source->displayName("scenes/build-order.json");

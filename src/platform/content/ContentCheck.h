@@ -18,6 +18,7 @@ struct ContentCheckReport {
     // Scenes that are asked for (in the build order, or named by the game)
     // but have no document yet: worth knowing, not a fault.
     FaultList warnings;
+    std::vector<std::string> buildOrder;  // as scenes/build-order.json lists it, faulty entries left out
     size_t scenes = 0;   // scene documents checked
     size_t prefabs = 0;  // prefab documents checked
 };
