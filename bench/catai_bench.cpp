@@ -145,7 +145,7 @@ struct FootHillsHunt {
         pad = backend.get();
         VrRuntime::of(engine).setBackend(std::move(backend));
         autopilot = std::make_unique<app::DrawingAutopilot>(*pad);
-        if (!engine.scenes().loadScene(app::kFirstLevelName)) return false;
+        if (!engine.scenes().loadScene(app::firstLevelName())) return false;
         for (int i = 0; i < 130 * 72 && !autopilot->raceStarted(); ++i) engine.step(1.0f / 72);
         for (int i = 0; i < 3 * 72; ++i) engine.step(1.0f / 72);
         for (GameObject* o : engine.findObjectsWithTag("Competitor"))

@@ -46,7 +46,7 @@ struct HeadsetLevel {
         ScriptedController& pad = *backend;
         VrRuntime::of(engine).setBackend(std::move(backend));
         autopilot = std::make_unique<app::DrawingAutopilot>(pad);
-        if (!engine.scenes().loadScene(app::kFirstLevelName)) return;
+        if (!engine.scenes().loadScene(app::firstLevelName())) return;
         // Two seconds into drawing: the yarn rolling, the trail growing.
         for (int i = 0; i < 144; ++i) engine.step(kDt);
         Camera* camera = Camera::main(engine);

@@ -44,7 +44,7 @@ struct FootHills {
     // between its first point and its latest ones (far off, so the yarn's
     // own rolling still closes the loop in the end).
     bool restart() {
-        if (!engine.scenes().loadScene(app::kFirstLevelName)) return false;
+        if (!engine.scenes().loadScene(app::firstLevelName())) return false;
         for (int i = 0; i < 72; ++i) engine.step(kDt);
         Yarn* y = yarn();
         if (!y || !autopilot->drawing() || y->savedPositions->size() < 3) return false;
@@ -58,7 +58,7 @@ struct FootHills {
     // two minutes of game time).
     template <class Done>
     bool playUntil(Done reached) {
-        if (!engine.scenes().loadScene(app::kFirstLevelName)) return false;
+        if (!engine.scenes().loadScene(app::firstLevelName())) return false;
         for (int i = 0; i < 120 * 72; ++i) {
             engine.step(kDt);
             if (Yarn* y = yarn(); y && reached(*y)) return true;
@@ -134,7 +134,7 @@ void BM_FootHillsLoad(benchmark::State& state) {
     std::unique_ptr<FootHills> level;
     if (reload) {
         level = std::make_unique<FootHills>();
-        level->engine.scenes().loadScene(app::kFirstLevelName);
+        level->engine.scenes().loadScene(app::firstLevelName());
         level->engine.step(kDt);
     }
     for (auto _ : state) {
@@ -145,7 +145,7 @@ void BM_FootHillsLoad(benchmark::State& state) {
             state.ResumeTiming();
         }
         bench::AllocationWatch watch;
-        level->engine.scenes().loadScene(app::kFirstLevelName);
+        level->engine.scenes().loadScene(app::firstLevelName());
         level->engine.step(kDt);
         allocations += watch.count();
     }

@@ -39,7 +39,7 @@ void BM_RenderFootHills720p(benchmark::State& state) {
     auto backend = std::make_unique<ScriptedController>();
     app::DrawingAutopilot autopilot(*backend);
     VrRuntime::of(engine).setBackend(std::move(backend));
-    engine.scenes().loadScene(app::kFirstLevelName);
+    engine.scenes().loadScene(app::firstLevelName());
     auto yarn = [&]() -> Yarn* {
         GameObject* y = engine.find("Yarn");
         return y ? y->getComponent<Yarn>() : nullptr;

@@ -49,7 +49,7 @@ struct RacingFootHills {
         ScriptedController& pad = *backend;
         VrRuntime::of(engine).setBackend(std::move(backend));
         autopilot = std::make_unique<app::DrawingAutopilot>(pad);
-        engine.scenes().loadScene(app::kFirstLevelName);
+        engine.scenes().loadScene(app::firstLevelName());
         for (int i = 0; i < 72 * 120 && !autopilot->raceStarted(); ++i) engine.step(kDt);
         // A second of racing, so everyone is under way.
         for (int i = 0; i < 72; ++i) engine.step(kDt);

@@ -36,7 +36,7 @@ struct Racing {
         ScriptedController& pad = *backend;
         VrRuntime::of(engine).setBackend(std::move(backend));
         autopilot = std::make_unique<app::DrawingAutopilot>(pad);
-        if (!engine.scenes().loadScene(app::kFirstLevelName)) return;
+        if (!engine.scenes().loadScene(app::firstLevelName())) return;
         while (!autopilot->raceStarted() && engine.time().timeSinceLevelLoad() < 150) engine.step(kDt);
         for (int i = 0; i < 72; ++i) engine.step(kDt);
         ready = autopilot->raceStarted();

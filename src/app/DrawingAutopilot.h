@@ -17,6 +17,7 @@
 #include "app/LoopPlanner.h"
 #include "app/PracticeAutopilot.h"
 #include "app/RaceAutopilot.h"
+#include "game/LevelCatalogue.h"
 #include "platform/core/Engine.h"
 #include "platform/vr/ScriptedController.h"
 
@@ -33,8 +34,9 @@ namespace yr::app {
 // footprint, though they are triggers: rolling into one ends the plan.
 std::vector<GroundCircle> groundObstacles(Engine& engine, const GameObject& yarn);
 
-// The level the autopilot plays when it is not told another.
-inline constexpr const char* kFirstLevelName = "SHOEMOUNTAIN_EASY";
+// The level the autopilot plays when it is not told another: the level
+// catalogue's first level, on its easy scene.
+inline const std::string& firstLevelName() { return LevelCatalogue::game().firstLevelScene(); }
 
 class DrawingAutopilot {
 public:

@@ -10,6 +10,7 @@
 #include "app/DemoScene.h"
 #include "app/Platform.h"
 #include "app/ReplayRun.h"
+#include "game/LevelCatalogue.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
@@ -155,12 +156,15 @@ int main(int argc, char** argv) {
         }
     }
     app::registerDemoScene(engine);
-    // The documents' build order, intro first; the demo scene, built by code,
-    // comes last. Without documents the game starts in the demo. The
-    // autopilot starts on the first level.
+    // The documents' build order; the demo scene, built by code, comes last.
+    // The game starts in the catalogue's start scene, or in the demo without
+    // documents. The autopilot starts on the first level.
     std::vector<std::string> order = engine.scenes().buildOrder();
-    std::string firstScene = order.empty() ? app::kDemoSceneName : order.front();
-    if (opt.autoplay && engine.scenes().buildIndexOf(app::kFirstLevelName) >= 0) firstScene = app::kFirstLevelName;
+    const std::string& startScene = LevelCatalogue::game().startScene();
+    std::string firstScene = engine.scenes().buildIndexOf(startScene) >= 0 ? startScene
+                             : order.empty()                          ? app::kDemoSceneName
+                                                                      : order.front();
+    if (opt.autoplay && engine.scenes().buildIndexOf(app::firstLevelName()) >= 0) firstScene = app::firstLevelName();
     std::string sceneName = opt.scene.value_or(firstScene);
     if (engine.scenes().buildIndexOf(app::kDemoSceneName) < 0) order.push_back(app::kDemoSceneName);
     engine.scenes().setBuildOrder(order);

@@ -2,12 +2,12 @@
 
 #include "aiming/Followers.h"
 #include "aiming/Shooter.h"
-#include "game/StoredKeys.h"
+#include "game/LevelCatalogue.h"
+#include "game/ModeRules.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
-#include "platform/storage/PreferenceStore.h"
 #include "racer/CatGodAnnouncementController.h"
 #include "racer/Kitten.h"
 #include "track/Yarn.h"
@@ -183,39 +183,15 @@ void OverLordGameLogic::mainMenu() {
     show(analyticsObject, false);
     movingToMainMenu = true;
     destroyParticles();
-
-    PreferenceStore& store = prefs();
-    const std::string scene = engine().scenes().activeScene().name;
-    if (scene == "ONBOARDING_EASY" || scene == "ONBOARDING_PLAIN_SHOOTER") {
-        keys::returning.write(store, keys::kOnboardingPage);
-    } else {
-        const int cup = keys::CUP.read(store), hotSeat = keys::MULTIPLAYER.read(store),
-                  constellation = keys::CONSTALLATION.read(store);
-        // Each test may write over the one before it, as the menu expects.
-        if (cup == 0 && hotSeat == 0 && constellation == 0) keys::returning.write(store, keys::kSingleRacePage);
-        if (constellation == 1) keys::returning.write(store, keys::kConstellationPage);
-        if (hotSeat == 1) keys::returning.write(store, keys::kHotSeatPage);
-        if (cup == 1) keys::returning.write(store, keys::kCupPage);
-    }
     // The time scale stays: the menu sets it when it starts.
-    engine().scenes().loadScene(kMenuScene);
+    go(modes::leavingLevel(LevelCatalogue::game(), engine().scenes().activeScene().name, modes::ModeFlags::read(prefs())));
 }
 
 void OverLordGameLogic::moveOnWithDelay() {
-    PreferenceStore& store = prefs();
-    const int phase = keys::MULTIPLAYER.read(store);
-    if (phase == keys::kHotSeatOver) {
-        keys::MULTIPLAYER.write(store, keys::kNoHotSeat);
-        engine().scenes().loadScene(kMultiPlayerEndScene);
-    } else if (phase == keys::kNoHotSeat) {
-        moveOnInLife();
-    } else if (phase == keys::kPlayer2DrivesPlayer1 || phase == keys::kPlayer1DrivesPlayer2) {
-        keys::MULTIPLAYER_LEVEL.write(store, engine().scenes().activeScene().name);
-        engine().scenes().loadScene(kSwitchPlayersScene);
-    } else {
-        // Player 2 draws next, on the same level.
-        loadActiveSceneAgain();
-    }
+    const modes::SceneChange next =
+        modes::afterRace(LevelCatalogue::game(), engine().scenes().activeScene().name, modes::ModeFlags::read(prefs()));
+    if (next.outsideHotSeat) moveOnInLife();
+    else go(next);
 }
 
 void OverLordGameLogic::moveOnInLife() {
@@ -223,21 +199,17 @@ void OverLordGameLogic::moveOnInLife() {
     show(analyticsObject, false);
     movingOnInLife = true;
     destroyParticles();
+    go(modes::afterRaceOutsideHotSeat(LevelCatalogue::game(), engine().scenes().activeScene().name,
+                                      modes::ModeFlags::read(prefs())));
+}
 
-    PreferenceStore& store = prefs();
-    const std::string scene = engine().scenes().activeScene().name;
-    if (scene == "ONBOARDING_EASY") {
-        keys::returning.write(store, keys::kMainPage);
-        engine().scenes().loadScene(kMenuScene);
-    } else if (keys::CUP.read(store) != 0) {
-        // A level outside the cup leaves the key as it was.
-        if (const int index = keys::cupLevelIndex(scene); index >= 0) keys::PrevLevel.write(store, index);
+void OverLordGameLogic::go(const modes::SceneChange& next) {
+    const std::string level = engine().scenes().activeScene().name;
+    modes::writeChange(prefs(), next, level);
+    if (next.gridByCupPoints)
         if (Kitten* racer = player()) racer->arrangePlayers();
-        engine().scenes().loadScene(kCupStandingsScene);
-    } else {
-        keys::returning.write(store, keys::MULTIPLAYER.read(store) != 0 ? keys::kHotSeatPage : keys::kSingleRacePage);
-        engine().scenes().loadScene(kMenuScene);
-    }
+    if (next.reloadLevel) loadActiveSceneAgain();
+    else if (!next.scene.empty()) engine().scenes().loadScene(next.scene);
 }
 
 std::string OverLordGameLogic::returnTheCurrentLevelName() const { return engine().scenes().activeScene().name; }

@@ -5,18 +5,20 @@
 // the main menu, and moves the game on once the results are confirmed: back
 // to the menu, to the cup standings, to the hot-seat hand-over or its end.
 //
-// Every move is a scene load by name. A scene the build has no document for
+// Where each move goes is a rule of the game's modes (game/ModeRules.h),
+// over the scenes of the level catalogue. Every move is a scene load by name. A scene the build has no document for
 // yet is refused by the scene manager with one log line, and the level stays
 // as it is (paused, if it was).
-#include <array>
 #include <string>
-#include <string_view>
 
 #include "platform/audio/AudioListener.h"
 #include "platform/core/Engine.h"
 
 namespace yr {
 
+namespace modes {
+struct SceneChange;
+}
 class Kitten;
 class Shooter;
 
@@ -67,14 +69,6 @@ public:
     // The running level's scene name.
     std::string returnTheCurrentLevelName() const;
 
-    static constexpr const char* kMenuScene = "NewMenu";
-    static constexpr const char* kCupStandingsScene = "CupStandings";
-    static constexpr const char* kSwitchPlayersScene = "SwitchPlayers_MP";
-    static constexpr const char* kMultiPlayerEndScene = "MultiPlayerEnd";
-    // Every scene this controller moves to by name, besides the level itself.
-    static constexpr std::array<std::string_view, 4> kScenesMovedTo = {kMenuScene, kCupStandingsScene,
-                                                                       kSwitchPlayersScene, kMultiPlayerEndScene};
-
 private:
     Kitten* player() const;
     Shooter* pointer() const;
@@ -88,6 +82,8 @@ private:
     static void setRacerAsleep(Kitten& racer, bool asleep);
     bool inDrawingPhase() const;
     void loadActiveSceneAgain();
+    // Writes the keys of a step of the flow and loads its scene.
+    void go(const modes::SceneChange& next);
 };
 
 }  // namespace yr

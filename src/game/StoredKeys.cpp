@@ -36,12 +36,6 @@ const IntKey* trophyFor(int award) {
     }
 }
 
-int cupLevelIndex(std::string_view scene) {
-    for (size_t i = 0; i < kCupLevels.size(); ++i)
-        if (kCupLevels[i] == scene) return int(i);
-    return -1;
-}
-
 QualityPreset qualityPreset(int value) {
     switch (value) {
         case 1: return {"retro", 0.5f, 0};
@@ -53,7 +47,7 @@ QualityPreset qualityPreset(int value) {
     }
 }
 
-std::vector<KeyInfo> everyKey() {
+std::vector<KeyInfo> everyKey(const LevelCatalogue& catalogue) {
     std::vector<KeyInfo> out;
     auto add = [&](const auto& key) { out.push_back(KeyInfo{key.name, key.type}); };
     for (const IntKey* k : {&returning, &CUP, &MULTIPLAYER, &CONSTALLATION, &Predrawn, &PrevLevel, &CurrentAward})
@@ -63,11 +57,11 @@ std::vector<KeyInfo> everyKey() {
     for (const FloatKey& k : cupScores()) add(k);
     for (const IntKey* k : {&MP_P1_SCORE, &MP_P2_SCORE, &GoldTrophy, &SilverTrophy, &BronzeTrophy, &ParticipationAward})
         add(*k);
-    for (std::string_view scene : kLevelScenes) {
+    for (const std::string& scene : catalogue.levelScenes()) {
         add(goldenBurger(scene));
         add(bestTime(scene));
     }
-    for (const MenuLevel& level : kMenuLevels) add(bestTime(level.hardScene, true));
+    for (const CatalogueLevel& level : catalogue.levels()) add(bestTime(level.hardScene, true));
     return out;
 }
 

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/LevelCatalogue.h"
 #include "platform/storage/PreferenceStore.h"
 
 namespace yr::keys {
@@ -131,12 +132,7 @@ enum Award : int { kNoAward = 0, kGold = 1, kSilver = 2, kBronze = 3, kFourthPla
 // The trophy flag an award sets; none for kNoAward or an unknown value.
 const IntKey* trophyFor(int award);
 
-// "PrevLevel": the cup's levels in order.
-inline constexpr std::array<std::string_view, 6> kCupLevels = {
-    "SHOEMOUNTAIN_DIFFICULT", "SHAVEICE_DIFFICULT", "PIKE_DIFFICULT",
-    "DOGGO_DIFFICULT",        "CASTLE_DIFFICULT",   "CATGOD_EASY"};
-// The cup level index of a scene, or -1 for a scene outside the cup.
-int cupLevelIndex(std::string_view scene);
+// "PrevLevel" holds a cup slot of the level catalogue (LevelCatalogue::cupSlotOf).
 
 // "IngameQuality": the graphics presets.
 struct QualityPreset {
@@ -149,30 +145,6 @@ struct QualityPreset {
 QualityPreset qualityPreset(int value);
 inline constexpr int kFirstRunQuality = 4;  // `basic`, written at start-up over a stored 0
 
-// Levels as the menu lists them, with the scene of each difficulty; "ZERO"
-// is the difficult scene on its predrawn track.
-struct MenuLevel {
-    std::string_view menuName;
-    std::string_view easyScene;
-    std::string_view hardScene;
-};
-inline constexpr std::array<MenuLevel, 5> kMenuLevels = {{
-    {"FOOT HILLS", "SHOEMOUNTAIN_EASY", "SHOEMOUNTAIN_DIFFICULT"},
-    {"SHAVE ICE", "SHAVEICE_EASY", "SHAVEICE_DIFFICULT"},
-    {"PIKE LAKE", "PIKE_EASY", "PIKE_DIFFICULT"},
-    {"DOGGO PEAK", "DOGGO_EASY", "DOGGO_DIFFICULT"},
-    {"FINAL CASTLE", "CASTLE_EASY", "CASTLE_DIFFICULT"},
-}};
-
-// Every level scene: the races, the final level, onboarding and the
-// constellations. Each may hold a best time and a golden-burger flag.
-inline constexpr std::array<std::string_view, 20> kLevelScenes = {
-    "SHOEMOUNTAIN_EASY", "SHOEMOUNTAIN_DIFFICULT", "SHAVEICE_EASY", "SHAVEICE_DIFFICULT",
-    "PIKE_EASY", "PIKE_DIFFICULT", "DOGGO_EASY", "DOGGO_DIFFICULT",
-    "CASTLE_EASY", "CASTLE_DIFFICULT", "CATGOD_EASY", "ONBOARDING_EASY",
-    "ONBOARDING_PLAIN_SHOOTER", "CONSTALLATION_STARS_EVERYWHERE", "CONSTALLATION_SMILEYFACE", "CONSTALLATION_HEART",
-    "CONSTALLATION_FULLXP", "CONSTALLATION_VR", "CONSTALLATION_SQUARE", "CONSTALLATION_CATFACE"};
-
 // --- The whole list ----------------------------------------------------------------
 
 struct KeyInfo {
@@ -180,7 +152,8 @@ struct KeyInfo {
     KeyType type;
 };
 // Every fixed key, then the family keys: golden burger and best time of
-// every level scene, and the predrawn-track best times the menu shows.
-std::vector<KeyInfo> everyKey();
+// every level scene of the catalogue, and the predrawn-track best times of
+// its levels, which the menu shows.
+std::vector<KeyInfo> everyKey(const LevelCatalogue& catalogue = LevelCatalogue::game());
 
 }  // namespace yr::keys

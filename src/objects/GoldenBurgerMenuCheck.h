@@ -9,8 +9,8 @@ namespace yr {
 class GoldenBurgerMenuCheck : public Component {
     YR_COMPONENT(GoldenBurgerMenuCheck)
 public:
-    // author: icons of the burgers of SHOEMOUNTAIN, SHAVEICE, PIKE, DOGGO and
-    // CASTLE, each the _DIFFICULT level
+    // author: icons of the burgers of the catalogue's five levels in the
+    // menu's order, each its hard scene's
     Ref<GameObject> burger0, burger1, burger2, burger3, burger4;
     Ref<GameObject> warp;  // author: the shortcut shown when all five are stored
 

@@ -6,6 +6,7 @@
 
 #include "ai/CatAI.h"
 #include "flow/OverLordGameLogic.h"
+#include "game/ModeRules.h"
 #include "game/RaceTime.h"
 #include "game/StoredKeys.h"
 #include "platform/math/Mathf.h"
@@ -143,7 +144,7 @@ void Kitten::showEndScore() {
                     ranking->pointsToCharacter(k->characterName(), k->amountOfCoins);
                     ranking->characterEmotions(k->characterName(), kFinalFaces[i]);
                 }
-        if (keys::CUP.read(store) == 1)
+        if (modes::scoresCupPoints(modes::ModeFlags::read(store)))
             for (size_t i = 0; i < allPlayers.size() && i < 5; ++i)
                 if (Kitten* k = allPlayers[i].get()) addPointsToOverallScore(*k);
         if (multiplayerBool) addPointsToMultiplayerSituation();
@@ -151,11 +152,7 @@ void Kitten::showEndScore() {
 
     if (multiplayerBool) {
         const int phase = keys::MULTIPLAYER.read(store);
-        const int next = phase == keys::kPlayer1Draws           ? keys::kPlayer2DrivesPlayer1
-                         : phase == keys::kPlayer2Draws          ? keys::kPlayer1DrivesPlayer2
-                         : phase == keys::kPlayer2DrivesPlayer1  ? keys::kPlayer2Draws
-                         : phase == keys::kPlayer1DrivesPlayer2  ? keys::kHotSeatOver
-                                                                 : phase;
+        const int next = modes::nextHotSeatPhase(phase);
         if (next != phase) keys::MULTIPLAYER.write(store, next);
     }
 
@@ -185,7 +182,7 @@ void Kitten::showEndScore() {
     if (flow && flow->onboardingLevel)
         if (GameObject* o = findObject("CatGod_Onboarding")) o->setActive(false);
 
-    const bool constellation = keys::CONSTALLATION.read(store) == 1;
+    const bool constellation = modes::isConstellationRun(modes::ModeFlags::read(store));
     if (multiplayerBool) {
         showEndScorePartTwo();
     } else if (!constellation) {

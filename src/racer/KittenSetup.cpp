@@ -6,6 +6,8 @@
 #include "ai/CatAI.h"
 #include "aiming/Shooter.h"
 #include "flow/OverLordGameLogic.h"
+#include "game/LevelCatalogue.h"
+#include "game/ModeRules.h"
 #include "game/StoredKeys.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
@@ -125,7 +127,7 @@ void Kitten::onStart() {
     if (Rigidbody* body = rigidbody.get()) body->constraints = 80;
 
     // 6.
-    multiplayerBool = keys::MULTIPLAYER.read(store) != 0;
+    multiplayerBool = modes::inHotSeat(keys::MULTIPLAYER.read(store));
     homingScan = 0;
     homingLocked = false;
     homingObject = {};
@@ -143,19 +145,12 @@ void Kitten::onStart() {
 
         // 8. The level's music.
         const std::string level = flow ? flow->returnTheCurrentLevelName() : std::string();
-        if (SoundLibrary* s = soundLib.get()) {
-            if (level == "SHOEMOUNTAIN_EASY" || level == "SHOEMOUNTAIN_DIFFICULT") s->playSoundrackFoot();
-            else if (level == "SHAVEICE_EASY" || level == "SHAVEICE_DIFFICULT") s->playSoundrackShave();
-            else if (level == "PIKE_EASY" || level == "PIKE_DIFFICULT") s->playSoundrackPike();
-            else if (level == "DOGGO_EASY" || level == "DOGGO_DIFFICULT") s->playSoundrackDoggo();
-            else if (level == "CASTLE_EASY" || level == "CASTLE_DIFFICULT") s->playSoundrackCastle();
-            else if (level == "CATGOD_EASY") s->playSoundrackCatgod();
-        }
+        if (SoundLibrary* s = soundLib.get()) s->playSoundtrack(LevelCatalogue::game().soundtrackOf(level));
 
         // 9.
         catGodPhase = false;
         catGodAnnouncements = findObject("CatGodAnnouncements");
-        if (keys::Predrawn.read(store) == 1) predrawnTrackBool = true;
+        if (modes::onPredrawnTrack(modes::ModeFlags::read(store))) predrawnTrackBool = true;
 
         // 10. The player's character.
         const int phase = keys::MULTIPLAYER.read(store);
@@ -232,7 +227,8 @@ void Kitten::onStart() {
         }
         // 18. The grid.
         if (!catStartPositions.empty()) {
-            if (keys::CUP.read(store) == 1 && engine().scenes().activeScene().name != "SHOEMOUNTAIN_DIFFICULT")
+            if (modes::gridByCupPoints(LevelCatalogue::game(), engine().scenes().activeScene().name,
+                                       modes::ModeFlags::read(store)))
                 arrangePlayers();
             if (catStartPositions.size() < allPlayers.size())
                 Log::warning(gameObject().name() + ": " + std::to_string(allPlayers.size()) + " racers but only " +

@@ -6,6 +6,7 @@
 #include "aiming/Shooter.h"
 #include "aiming/SmoothFollow.h"
 #include "flow/OverLordGameLogic.h"
+#include "game/ModeRules.h"
 #include "game/StoredKeys.h"
 #include "narrator/TalkEngine.h"
 #include "platform/audio/AudioSource.h"
@@ -117,33 +118,28 @@ void Yarn::onStart() {
     setText(closeTheLoopText, kCollectText);
     updateCounter();
 
-    const int stored = keys::MULTIPLAYER.read(prefs());
-    Text3D* indicator = textOf(playerIndBeforeStart.get());
-    auto phase = [&](int p, const char* who, const char* text) {
-        multiplayerPhase = p;
-        if (indicator) indicator->text = who;
-        setText(closeTheLoopText, text);
+    // What each hot-seat phase tells the players before the start.
+    struct PhaseLook {
+        int phase;
+        const char* who;
+        const char* instruction;
     };
-    switch (stored) {
-        case keys::kPlayer1Draws:
-            phase(1, "P1", "PLAYER 1 DRAW, P1 DRIVE\n");
-            keys::MP_P1_SCORE.write(prefs(), 0);
-            keys::MP_P2_SCORE.write(prefs(), 0);
-            break;
-        case keys::kPlayer2DrivesPlayer1:
-            phase(11, "P2", "P2 DRIVE\n");
-            prepareGameForMultiplayer();
-            break;
-        case keys::kPlayer2Draws:
-            phase(2, "P2", "PLAYER 2 DRAW, P2 DRIVE\n");
-            break;
-        case keys::kPlayer1DrivesPlayer2:
-            phase(21, "P1", "P1 DRIVE\n");
-            prepareGameForMultiplayer();
-            break;
-        default:
-            break;
+    static constexpr PhaseLook kPhases[] = {{keys::kPlayer1Draws, "P1", "PLAYER 1 DRAW, P1 DRIVE\n"},
+                                            {keys::kPlayer2DrivesPlayer1, "P2", "P2 DRIVE\n"},
+                                            {keys::kPlayer2Draws, "P2", "PLAYER 2 DRAW, P2 DRIVE\n"},
+                                            {keys::kPlayer1DrivesPlayer2, "P1", "P1 DRIVE\n"}};
+    const int stored = keys::MULTIPLAYER.read(prefs());
+    for (const PhaseLook& look : kPhases) {
+        if (look.phase != stored) continue;
+        multiplayerPhase = stored;
+        if (Text3D* indicator = textOf(playerIndBeforeStart.get())) indicator->text = look.who;
+        setText(closeTheLoopText, look.instruction);
     }
+    if (modes::startsHotSeatGame(multiplayerPhase)) {
+        keys::MP_P1_SCORE.write(prefs(), 0);
+        keys::MP_P2_SCORE.write(prefs(), 0);
+    }
+    if (modes::drivesOthersTrack(multiplayerPhase)) prepareGameForMultiplayer();
 }
 
 // --- Physics step ---------------------------------------------------------------
@@ -213,8 +209,8 @@ void Yarn::onTriggerEnter(Collider& other) {
 void Yarn::checkForLoop() {
     if (allYarnUsed || distanceRolled <= kLoopDistance || savedPositions->empty()) return;
     if (Vector3::distance(transform().localPosition(), savedPositions->front()) >= kCloseRadius) return;
-    if (multiplayerPhase == 1 || multiplayerPhase == 2) savePositionsToFile();
-    if (keys::CONSTALLATION.read(prefs()) == 1) saveConstallationToFile();
+    if (modes::drawsOwnTrack(multiplayerPhase)) savePositionsToFile();
+    if (modes::isConstellationRun(modes::ModeFlags::read(prefs()))) saveConstallationToFile();
     prepareGame();
 }
 

@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "game/LevelCatalogue.h"
 #include "game/StoredKeys.h"
 
 using namespace yr;
@@ -129,10 +130,17 @@ TEST(StoredKeys, FamiliesAndValueMeanings) {
     EXPECT_EQ(keys::trophyFor(0), nullptr);
     EXPECT_EQ(keys::trophyFor(6), nullptr);
 
-    EXPECT_EQ(keys::cupLevelIndex("SHOEMOUNTAIN_DIFFICULT"), 0);
-    EXPECT_EQ(keys::cupLevelIndex("CASTLE_DIFFICULT"), 4);
-    EXPECT_EQ(keys::cupLevelIndex("CATGOD_EASY"), 5);
-    EXPECT_EQ(keys::cupLevelIndex("PIKE_EASY"), -1);
+    // "PrevLevel" holds the cup slot of the game's catalogue.
+    const LevelCatalogue& game = LevelCatalogue::game();
+    const char* cup[] = {"SHOEMOUNTAIN_DIFFICULT", "SHAVEICE_DIFFICULT", "PIKE_DIFFICULT",
+                         "DOGGO_DIFFICULT",        "CASTLE_DIFFICULT",   "CATGOD_EASY"};
+    ASSERT_EQ(game.cupScenes().size(), std::size(cup));
+    for (int slot = 0; slot < int(std::size(cup)); ++slot) {
+        EXPECT_EQ(game.cupSlotOf(cup[slot]), slot);
+        EXPECT_EQ(game.cupScene(slot), cup[slot]);
+    }
+    EXPECT_EQ(game.cupSlotOf("PIKE_EASY"), -1);
+    EXPECT_EQ(game.cupScene(6), "");
 
     struct Preset {
         int value;

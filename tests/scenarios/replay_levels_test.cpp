@@ -138,7 +138,7 @@ TEST(ReplayLevels, EveryLevelsWholeAutopilotRacePlaysBackIdenticallyEveryFrame) 
 
 TEST(ReplayFootHills, UnevenFrameTimesPlayBackIdentically) {
     test::TempDir dir;
-    const Recording rec = recordLevel(dir, app::kFirstLevelName, windowLike(), -1);
+    const Recording rec = recordLevel(dir, app::firstLevelName(), windowLike(), -1);
     const Played p = replay(rec.path);
     EXPECT_FALSE(p.difference) << "frame " << p.difference->frame << ": " << p.difference->what;
     EXPECT_EQ(p.frames, rec.frames);
@@ -146,7 +146,7 @@ TEST(ReplayFootHills, UnevenFrameTimesPlayBackIdentically) {
 
 TEST(ReplayFootHills, AReplayThatPartsNamesTheRacerAndTheField) {
     test::TempDir dir;
-    const Recording rec = recordLevel(dir, app::kFirstLevelName, steady);
+    const Recording rec = recordLevel(dir, app::firstLevelName(), steady);
     const long at = rec.frames - 10;  // racing by then
     struct Case {
         const char* what;

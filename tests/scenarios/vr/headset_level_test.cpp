@@ -54,7 +54,7 @@ TEST(HeadsetLevel, FootHillsIsDrawnByPointingAScriptedHandAndTheRaceStarts) {
     autopilot.onMessage = [&](const std::string& m) { said.push_back(m); };
     Input scratch;
 
-    ASSERT_TRUE(game.engine.scenes().loadScene(app::kFirstLevelName));
+    ASSERT_TRUE(game.engine.scenes().loadScene(app::firstLevelName()));
     game.step();
     GameObject* yarnObject = game.engine.find("Yarn");
     ASSERT_NE(yarnObject, nullptr);
