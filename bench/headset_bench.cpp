@@ -15,6 +15,7 @@
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DrawList.h"
+#include "platform/render/Lighting.h"
 #include "platform/render/gl/GlRenderSystem.h"
 #include "platform/vr/VrRuntime.h"
 
@@ -70,12 +71,13 @@ struct HeadsetLevel {
 
     // The eyes of a headset at the main camera, each with a typical
     // asymmetric field of view (wider towards the outside).
-    std::vector<EyeView> eyes(int count) {
+    // skyward: straight up, where only the sky is drawn.
+    std::vector<EyeView> eyes(int count, bool skyward = false) {
         const Transform& t = Camera::main(engine)->transform();
         std::vector<EyeView> out;
         for (int e = 0; e < count; ++e) {
             EyeView v;
-            v.rotation = t.rotation();
+            v.rotation = skyward ? Quaternion::euler(-90, 0, 0) : t.rotation();
             v.position = t.position() + t.rotation() * Vector3{(e == 0 ? -0.5f : 0.5f) * kIpd, 0, 0};
             v.tanLeft = e == 0 ? -1.15f : -0.95f;
             v.tanRight = e == 0 ? 0.95f : 1.15f;
@@ -98,6 +100,7 @@ void BM_HeadsetFrameFootHills(benchmark::State& state) {
         return;
     }
     const int count = int(state.range(0));
+    Camera::main(level.engine)->veil.vignette = float(state.range(2)) / 100;
     level.gfx->drawEyes(level.engine, level.eyes(count));  // uploads happen once
     glFinish();
     for (auto _ : state) {
@@ -109,13 +112,51 @@ void BM_HeadsetFrameFootHills(benchmark::State& state) {
     state.counters["samples"] = level.gfx->stats().samples;
     state.counters["eyeWidth"] = level.width;
 }
-// fullSize 0: the chosen preset; 1: 1440 x 1584 with 2 samples.
+// fullSize 0: the chosen preset; 1: 1440 x 1584 with 2 samples. vignette:
+// the comfort vignette's strength in percent over both eyes (60 is the
+// light setting at its strongest, 100 the strong one's); the difference to
+// 0 is what it costs, or saves: nothing is drawn under its dark part.
 BENCHMARK(BM_HeadsetFrameFootHills)
-    ->ArgsProduct({{1, 2}, {0, 1}})
-    ->ArgNames({"eyes", "fullSize"})
+    ->ArgsProduct({{1, 2}, {0, 1}, {0}})
+    ->ArgsProduct({{2}, {0}, {5, 15, 30, 60, 100}})
+    ->ArgNames({"eyes", "fullSize", "vignette"})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
+
+// The comfort vignette alone: both eyes looking up into an empty sky of one
+// colour (no gradient), with and without it, so the difference is what the
+// vignette itself draws. Over a level it costs less or saves: the level is
+// not drawn under its dark part (see BM_HeadsetFrameFootHills).
+void BM_HeadsetVeil(benchmark::State& state) {
+    HeadsetLevel level;
+    if (!level.ready) {
+        state.SkipWithError("the level or the GL context did not come up");
+        return;
+    }
+    if (auto* env = level.engine.findObjectOfType<SceneEnvironment>()) env->sky = false;
+    Camera::main(level.engine)->veil.vignette = float(state.range(0)) / 100;
+    const std::vector<EyeView> eyes = level.eyes(2, true);
+    level.gfx->drawEyes(level.engine, eyes);
+    glFinish();
+    for (auto _ : state) {
+        level.gfx->drawEyes(level.engine, eyes);
+        glFinish();
+    }
+    state.counters["drawCalls"] = level.gfx->stats().drawCalls;
+    state.counters["eyeWidth"] = level.width;
+}
+BENCHMARK(BM_HeadsetVeil)
+    ->Arg(0)
+    ->Arg(5)
+    ->Arg(15)
+    ->Arg(30)
+    ->Arg(60)
+    ->Arg(100)
+    ->ArgName("vignette")
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(1.0);
 
 // What both eyes share: finding, culling and sorting what they can see.
 void BM_HeadsetCollectFootHills(benchmark::State& state) {

@@ -6,6 +6,7 @@
 #include "platform/core/Engine.h"
 #include "platform/math/Color.h"
 #include "platform/render/Material.h"
+#include "platform/render/ViewVeil.h"
 
 namespace yr {
 
@@ -27,6 +28,8 @@ public:
     std::shared_ptr<Material> imageEffect;
     // Kept for the game's settings; this renderer culls by view only.
     bool occlusionCulling = true;
+    // Not an author field: the platform sets it every frame.
+    ViewVeil veil;
 
     static void reflect(Fields<Camera>& f) {
         f.add("fieldOfView", &Camera::fieldOfView)

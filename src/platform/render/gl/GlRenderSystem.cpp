@@ -109,6 +109,8 @@ void GlRenderSystem::drawFrame(Engine& engine) {
     s.samples = camera->samples();
     s.renderScale = camera->clampedRenderScale();
     s.imageEffect = camera->imageEffect.get();
+    s.veil = camera->veil;
+    s.fieldOfView = camera->fieldOfView;
     const int sw = std::max(1, int(std::lround(float(s.outputWidth) * s.renderScale)));
     const int sh = std::max(1, int(std::lround(float(s.outputHeight) * s.renderScale)));
     collectScene(engine, *camera, sw, sh, list_);
@@ -158,13 +160,14 @@ bool GlRenderSystem::drawEyes(Engine& engine, const std::vector<EyeView>& eyes) 
     for (const EyeView& e : eyes) {
         RenderView v = RenderView::fromFrustum(e.position, e.rotation, e.tanLeft, e.tanRight, e.tanDown, e.tanUp,
                                                camera->nearClip, camera->farClip, e.width, e.height);
-        targets.push_back({v.viewProjection, e.position, e.texture, e.internalFormat, e.width, e.height});
+        targets.push_back({v.viewProjection, e.position, e.texture, e.internalFormat, e.width, e.height, e.tanLeft,
+                           e.tanRight, e.tanDown, e.tanUp});
     }
     static const std::vector<OverlayLine> noLines;
     auto* overlay = engine.system<ScreenOverlay>();
     const auto& lines = overlay ? overlay->lines() : noLines;
     std::shared_ptr<Font> font = lines.empty() ? nullptr : defaultFont(engine);
-    renderer_->drawEyes(list_, targets, camera->samples(), lines, font.get(), engine.screen().width,
+    renderer_->drawEyes(list_, targets, camera->samples(), camera->veil, lines, font.get(), engine.screen().width,
                         engine.screen().height);
     eyesDrawn_ = true;
     return true;

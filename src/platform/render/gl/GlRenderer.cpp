@@ -179,7 +179,7 @@ Image readTarget(const Target& t, std::vector<uint8_t>& raw) {
 }  // namespace
 
 struct GlRenderer::Impl {
-    Program mesh, stream, sky, copy, hatch, overlay;
+    Program mesh, stream, sky, copy, hatch, overlay, veil;
     GLuint streamVao = 0, streamVbo = 0, streamIbo = 0;
     GLuint overlayVao = 0, overlayVbo = 0, overlayIbo = 0;
     GLuint instanceVbo = 0, emptyVao = 0;
@@ -221,7 +221,7 @@ struct GlRenderer::Impl {
         GLuint bufs[] = {streamVbo, streamIbo, overlayVbo, overlayIbo, instanceVbo};
         glDeleteBuffers(5, bufs);
         glDeleteTextures(1, &white);
-        for (Program* p : {&mesh, &stream, &sky, &copy, &hatch, &overlay})
+        for (Program* p : {&mesh, &stream, &sky, &copy, &hatch, &overlay, &veil})
             if (p->id) glDeleteProgram(p->id);
     }
 
@@ -243,7 +243,8 @@ struct GlRenderer::Impl {
             !link(sky, glsl::kFullscreenVertex, glsl::kSkyFragment, error) ||
             !link(copy, glsl::kFullscreenVertex, glsl::kCopyFragment, error) ||
             !link(hatch, glsl::kFullscreenVertex, glsl::kCrossHatchFragment, error) ||
-            !link(overlay, glsl::kOverlayVertex, glsl::kOverlayFragment, error))
+            !link(overlay, glsl::kOverlayVertex, glsl::kOverlayFragment, error) ||
+            !link(veil, glsl::kVeilVertex, glsl::kVeilFragment, error))
             return false;
         glGenVertexArrays(1, &streamVao);
         glGenBuffers(1, &streamVbo);
@@ -641,6 +642,69 @@ struct GlRenderer::Impl {
         glDrawArrays(GL_TRIANGLES, 0, 3);
     }
 
+    // The veil of a view with these tangent extents, in two parts. The dark
+    // outside goes in first, opaque and nearest of all, so nothing of the
+    // scene is shaded under it; the soft edge of the clear middle (and, while
+    // fading, the middle too) is blended over the finished scene. What it
+    // leaves clear is not drawn at all.
+    struct VeilShape {
+        bool shown = false, occludes = false;
+        float clear = 0, soft = 0, beyond = 0, fade = 0, dark = 0;
+    };
+    static VeilShape veilShape(ViewVeil v, float l, float r, float d, float u) {
+        // The clear middle's edge in tangents of the angle off the view's
+        // axis: at the lightest just past the corners of a headset's view,
+        // at the strongest about 22 degrees out, each with a soft rim.
+        constexpr float kClearWidest = 1.3f, kClearNarrowest = 0.4f, kSoftEdge = 0.2f;
+        VeilShape s;
+        if (!v.any() || !(r > l) || !(u > d)) return s;
+        const float vignette = std::clamp(v.vignette, 0.0f, 1.0f);
+        s.shown = true;
+        s.fade = std::clamp(v.fade, 0.0f, 1.0f);
+        s.dark = vignette > 0 ? 1.0f : s.fade;
+        s.occludes = vignette > 0;
+        s.clear = kClearWidest + (kClearNarrowest - kClearWidest) * vignette;
+        s.soft = s.clear + kSoftEdge;
+        s.beyond = 2.0f * std::max({-l, r, -d, u}) + s.soft;  // past every corner
+        return s;
+    }
+    static constexpr int kVeilSegments = 48;
+    void veilUniforms(const VeilShape& s, float l, float r, float d, float u) {
+        glUseProgram(veil.id);
+        glUniform4f(veil["uTan"], l, r, d, u);
+        glUniform4f(veil["uRadius"], 0, s.clear, s.soft, s.beyond);
+        glUniform4f(veil["uAlpha"], s.fade, s.fade, s.dark, s.dark);
+        glUniform1i(veil["uSegments"], kVeilSegments);
+        glDisable(GL_CULL_FACE);
+        glBindVertexArray(emptyVao);
+    }
+    // Before the scene, into the cleared view.
+    void drawVeilOccluder(ViewVeil v, float l, float r, float d, float u, FrameStats& stats) {
+        const VeilShape s = veilShape(v, l, r, d, u);
+        if (!s.occludes) return;
+        veilUniforms(s, l, r, d, u);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_ALWAYS);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        glDrawArrays(GL_TRIANGLES, 9 * kVeilSegments, 6 * kVeilSegments);
+        glDepthFunc(GL_LESS);
+        ++stats.drawCalls;
+    }
+    // Over the finished scene.
+    void drawVeilSoft(ViewVeil v, float l, float r, float d, float u, FrameStats& stats) {
+        const VeilShape s = veilShape(v, l, r, d, u);
+        if (!s.shown) return;
+        veilUniforms(s, l, r, d, u);
+        glDisable(GL_DEPTH_TEST);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+        const int first = s.fade > 0 ? 0 : 3 * kVeilSegments, last = s.occludes ? 9 * kVeilSegments : 15 * kVeilSegments;
+        glDrawArrays(GL_TRIANGLES, first, last - first);
+        glDisable(GL_BLEND);
+        ++stats.drawCalls;
+    }
+
     void drawOverlay(const std::vector<OverlayLine>& lines, const Font* font, int w, int h, FrameStats& stats) {
         if (lines.empty() || !font) return;
         overlayVertices.clear();
@@ -763,6 +827,8 @@ void GlRenderer::draw(const DrawList& list, const FrameSettings& s, const std::v
     glClearColor(clear.r, clear.g, clear.b, 1.0f);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const float tanUp = std::tan(s.fieldOfView * 0.5f * kDeg2Rad), tanRight = tanUp * float(ow) / float(oh);
+    I.drawVeilOccluder(s.veil, -tanRight, tanRight, -tanUp, tanUp, stats_);
     I.drawScene(list, stats_);
 
     if (samples > 0) {
@@ -788,6 +854,7 @@ void GlRenderer::draw(const DrawList& list, const FrameSettings& s, const std::v
     }
     glBindFramebuffer(GL_FRAMEBUFFER, I.output.fbo);
     glViewport(0, 0, ow, oh);
+    I.drawVeilSoft(s.veil, -tanRight, tanRight, -tanUp, tanUp, stats_);
     I.drawOverlay(overlay, overlayFont, ow, oh, stats_);
     I.evict();
 }
@@ -810,7 +877,7 @@ void GlRenderer::drawEmpty(const FrameSettings& s, Color color, const std::vecto
     I.evict();
 }
 
-void GlRenderer::drawEyes(const DrawList& list, const std::vector<EyeTarget>& eyes, int samples,
+void GlRenderer::drawEyes(const DrawList& list, const std::vector<EyeTarget>& eyes, int samples, ViewVeil veil,
                           const std::vector<OverlayLine>& overlay, const Font* overlayFont, int screenWidth,
                           int screenHeight) {
     Impl& I = *impl_;
@@ -845,6 +912,7 @@ void GlRenderer::drawEyes(const DrawList& list, const std::vector<EyeTarget>& ey
         glClearColor(clear.r, clear.g, clear.b, 1.0f);
         glDepthMask(GL_TRUE);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        I.drawVeilOccluder(veil, eye.tanLeft, eye.tanRight, eye.tanDown, eye.tanUp, stats_);
         I.drawPrepared(list, eye.viewProjection, eye.position, stats_);
         if (multisampled) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, I.eyeMsaa.fbo);
@@ -852,6 +920,7 @@ void GlRenderer::drawEyes(const DrawList& list, const std::vector<EyeTarget>& ey
             glBlitFramebuffer(0, 0, eye.width, eye.height, 0, 0, eye.width, eye.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
             glBindFramebuffer(GL_FRAMEBUFFER, I.eyeFbo);
         }
+        I.drawVeilSoft(veil, eye.tanLeft, eye.tanRight, eye.tanDown, eye.tanUp, stats_);
         if (!overlay.empty() && screenWidth > 0 && screenHeight > 0) {
             // A box of the screen's shape, 60% of the view across: readable
             // without turning the head.

@@ -14,6 +14,7 @@
 #include "platform/render/DrawList.h"
 #include "platform/render/ScreenOverlay.h"
 #include "platform/render/Texture.h"
+#include "platform/render/ViewVeil.h"
 
 namespace yr {
 
@@ -25,6 +26,8 @@ struct FrameSettings {
     int samples = 0;          // 0, 2 or 4
     float renderScale = 1.0f;
     const Material* imageEffect = nullptr;
+    ViewVeil veil;             // over the finished 3D image, under the overlay
+    float fieldOfView = 60;    // vertical, degrees: where the veil's circles lie
 };
 
 // One eye of a headset frame: where it looks from and the image it goes to.
@@ -34,6 +37,7 @@ struct EyeTarget {
     unsigned texture = 0;         // the GL texture of the eye's image
     unsigned internalFormat = 0;  // its GL format (GL_SRGB8_ALPHA8, GL_RGBA8)
     int width = 0, height = 0;
+    float tanLeft = -1, tanRight = 1, tanDown = -1, tanUp = 1;  // its field of view
 };
 
 struct FrameStats {
@@ -62,10 +66,11 @@ public:
     // Draws one frame of `list` into every eye: planned, sorted and uploaded
     // once, then only the draw calls again for each eye. The overlay lines
     // (laid out for a screen of screenWidth x screenHeight) go on each eye in
-    // a box of the screen's shape in the middle of the view. The output
+    // a box of the screen's shape in the middle of the view, over the veil,
+    // which each eye has about its own axis. The output
     // image (screen-sized) then holds the first eye, letterboxed: the
     // window's mirror, taken before the images go back to the headset.
-    void drawEyes(const DrawList& list, const std::vector<EyeTarget>& eyes, int samples,
+    void drawEyes(const DrawList& list, const std::vector<EyeTarget>& eyes, int samples, ViewVeil veil,
                   const std::vector<OverlayLine>& overlay, const Font* overlayFont, int screenWidth, int screenHeight);
 
     // Waits until the GPU has finished the frame.

@@ -162,6 +162,49 @@ void main() {
 }
 )";
 
+// The view's veil (a comfort vignette and a fade to black), made from the
+// vertex number alone: circles about the view's axis, in tangents of the
+// angle off it, projected with the view's own extents, nearest of all.
+// First the centre's fan (drawn only for a fade), then the soft edge of the
+// clear middle, then the dark beyond it out past the view's corners.
+inline constexpr const char* kVeilVertex = R"(#version 330 core
+uniform vec4 uTan;     // left, right, down, up
+uniform vec4 uRadius;  // of the centre and the three circles
+uniform vec4 uAlpha;   // darkness on each
+uniform int uSegments;
+out float vAlpha;
+const int kFanCircle[3] = int[3](0, 1, 1);
+const int kRingOuter[6] = int[6](0, 1, 1, 0, 1, 0);
+const int kStep[6] = int[6](0, 0, 1, 0, 1, 1);
+void main() {
+    int fan = 3 * uSegments, ring = 6 * uSegments;
+    int segment, circle, step;
+    if (gl_VertexID < fan) {
+        segment = gl_VertexID / 3;
+        circle = kFanCircle[gl_VertexID % 3];
+        step = kStep[gl_VertexID % 3];
+    } else {
+        int i = gl_VertexID - fan;
+        int inner = i < ring ? 1 : 2;
+        i = i % ring;
+        segment = i / 6;
+        circle = inner + kRingOuter[i % 6];
+        step = kStep[i % 6];
+    }
+    float a = float(segment + step) * 6.28318530718 / float(uSegments);
+    vec2 t = uRadius[circle] * vec2(cos(a), sin(a));
+    vAlpha = uAlpha[circle];
+    gl_Position = vec4((2.0 * t.x - (uTan.y + uTan.x)) / (uTan.y - uTan.x),
+                       (2.0 * t.y - (uTan.w + uTan.z)) / (uTan.w - uTan.z), -1.0, 1.0);
+}
+)";
+
+inline constexpr const char* kVeilFragment = R"(#version 330 core
+in float vAlpha;
+out vec4 oColor;
+void main() { oColor = vec4(0.0, 0.0, 0.0, vAlpha); }
+)";
+
 // Screen overlay: positions in pixels from the top-left.
 inline constexpr const char* kOverlayVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;

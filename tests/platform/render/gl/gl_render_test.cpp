@@ -208,6 +208,55 @@ TEST(GlRender, RenderScaleSamplesAndImageEffectShapeTheImage) {
     EXPECT_GT(lightest, 0.6f);
 }
 
+TEST(GlRender, TheVeilDarkensTheEdgesRoundTheViewsAxisAndAFadeDarkensAll) {
+    Fixture f(320, 180);
+    ASSERT_TRUE(f.gfx);
+    f.camera->clearColor = Color::white();
+    for (const char* name : {"Red", "Sprite", "Text", "Glass", "Line"}) f.engine.find(name)->setActive(false);
+    // A pixel by the tangent of its angle off the view's axis (60 degrees
+    // high, 16:9): x right, y up.
+    const float tanUp = std::tan(30 * kDeg2Rad), tanRight = tanUp * 320 / 180;
+    auto grey = [&](const Image& img, float tx, float ty) {
+        return img.pixel(int((tx / tanRight * 0.5f + 0.5f) * 319), int((0.5f - ty / tanUp * 0.5f) * 179)).g;
+    };
+    struct Case {
+        ViewVeil veil;
+        float tx, ty;  // where
+        float low, high;  // the grey there
+    } cases[] = {
+        {{0, 0}, 1.0f, 0.55f, 0.98f, 1.0f},    // no veil: nothing drawn over the corner
+        {{1, 0}, 0, 0, 0.98f, 1.0f},           // strongest: the middle stays clear,
+        {{1, 0}, 0.3f, 0.2f, 0.98f, 1.0f},     // out to 0.4,
+        {{1, 0}, 0.5f, 0, 0.4f, 0.6f},         // half dark in the soft edge (0.4 to 0.6),
+        {{1, 0}, 0, -0.45f, 0.65f, 0.85f},     // a quarter of the way in, a quarter dark,
+        {{1, 0}, 0.7f, 0, 0.0f, 0.02f},        // and black beyond
+        {{1, 0}, 1.0f, 0.55f, 0.0f, 0.02f},    // out to the corners.
+        {{0.3f, 0}, 0.9f, 0, 0.98f, 1.0f},     // A light one: clear out to 1.03,
+        {{0.3f, 0}, 1.0f, 0.55f, 0.3f, 0.6f},  // darker in the corners (1.14).
+        {{0, 1}, 0, 0, 0.0f, 0.02f},           // A fade at its start: black, middle too,
+        {{0, 0.5f}, 0, 0, 0.45f, 0.55f},       // half way: half dark,
+        {{0, 0.5f}, 1.0f, 0.55f, 0.45f, 0.55f},  // evenly.
+        {{1, 0.5f}, 0, 0, 0.45f, 0.55f},       // A fade with a vignette: half in the middle,
+        {{1, 0.5f}, 1.0f, 0.55f, 0.0f, 0.02f},  // black at the edges.
+    };
+    int plainDraws = -1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "vignette " << c.veil.vignette << " fade " << c.veil.fade << " at (" << c.tx
+                                          << ", " << c.ty << ")");
+        f.camera->veil = c.veil;
+        Image img = f.frame();
+        if (std::getenv("YARNRACE_TEST_PICTURES") && c.veil.vignette == 1 && c.veil.fade == 0) img.savePng("veil.png", nullptr);
+        const float g = grey(img, c.tx, c.ty);
+        EXPECT_GE(g, c.low);
+        EXPECT_LE(g, c.high);
+        if (!c.veil.any()) plainDraws = f.gfx->stats().drawCalls;
+        else {
+            EXPECT_GT(f.gfx->stats().drawCalls, plainDraws);
+            EXPECT_LE(f.gfx->stats().drawCalls, plainDraws + 2) << "the soft part and the opaque part at most";
+        }
+    }
+}
+
 TEST(GlRender, OverlayDrawsOverTheImageAndF12SavesAScreenshot) {
     Fixture f;
     ASSERT_TRUE(f.gfx);
