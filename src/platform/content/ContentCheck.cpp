@@ -39,6 +39,8 @@ ContentCheckReport checkContent(std::shared_ptr<const DocumentSource> source,
         if (library.checkScene(engine, scene, report.faults)) ++report.scenes;
     for (const std::string& prefab : source->list("prefabs", ".json"))
         if (library.checkPrefab(engine, prefab, report.faults)) ++report.prefabs;
+    for (const std::string& figure : source->list("figures", ".json"))
+        if (library.checkFigure(figure, report.faults)) ++report.figures;
     return report;
 }
 

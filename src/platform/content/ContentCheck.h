@@ -21,6 +21,7 @@ struct ContentCheckReport {
     std::vector<std::string> buildOrder;  // as scenes/build-order.json lists it, faulty entries left out
     size_t scenes = 0;   // scene documents checked
     size_t prefabs = 0;  // prefab documents checked
+    size_t figures = 0;  // figure documents checked
 };
 
 // `prepare` sets the engine up as the game does (its asset providers), so

@@ -142,6 +142,17 @@ bool ContentLibrary::checkPrefab(Engine& engine, std::string_view name, FaultLis
     return true;
 }
 
+bool ContentLibrary::checkFigure(std::string_view name, FaultList& faults) {
+    const Document& doc = impl_->prefabs.figure(std::string(name));
+    if (!doc.usable) {
+        faults.add(*doc.fault);
+        return false;
+    }
+    std::vector<layout::Line> lines;
+    content::readFigure(doc, lines, faults);
+    return true;
+}
+
 std::shared_ptr<ContentLibrary> installSceneDocuments(Engine& engine, std::shared_ptr<const DocumentSource> source) {
     auto library = std::make_shared<ContentLibrary>(std::move(source));
     FaultList faults, missing;

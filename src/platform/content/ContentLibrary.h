@@ -50,6 +50,9 @@ public:
     // scenes that place it.
     bool checkScene(Engine& engine, std::string_view name, FaultList& faults);
     bool checkPrefab(Engine& engine, std::string_view name, FaultList& faults);
+    // A figure document (figures/<name>.json): lines of points for crystals
+    // to be spaced along.
+    bool checkFigure(std::string_view name, FaultList& faults);
 
     struct Impl;
 

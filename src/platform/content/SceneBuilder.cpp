@@ -10,6 +10,7 @@
 #include "platform/core/JsonText.h"
 #include "platform/core/Tags.h"
 #include "platform/core/TextPlace.h"
+#include "platform/render/Terrain.h"
 
 namespace yr::content {
 
@@ -19,17 +20,15 @@ namespace {
 constexpr int kMaxDepth = 200;
 constexpr const char* kTemplateHolderName = "(templates)";
 
-const std::vector<std::string_view> kObjectKeys = {"name",     "tag",   "layer",      "active",  "position",
-                                                   "rotation", "scale", "components", "children"};
-const std::vector<std::string_view> kInstanceKeys = {"prefab",   "name",  "tag",       "layer",
-                                                     "active",   "position", "rotation", "scale",
-                                                     "overrides", "components", "children"};
-const std::vector<std::string_view> kPropertyKeys = {"name", "tag", "layer", "active", "position", "rotation", "scale"};
-
-// As JSON writes it; a name cut short mid-letter still prints.
-std::string inQuotes(std::string_view s) {
-    return Json(std::string(s)).dump(-1, ' ', false, Json::error_handler_t::replace);
-}
+const std::vector<std::string_view> kObjectKeys = {"name",     "tag",      "layer",      "active",   "position", "at",
+                                                   "lift",     "rotation", "scale",      "keepClear", "components",
+                                                   "children", "scatter",  "along"};
+const std::vector<std::string_view> kInstanceKeys = {"prefab",   "name",      "tag",        "layer",    "active",
+                                                     "position", "at",        "lift",       "rotation", "scale",
+                                                     "keepClear", "overrides", "components", "children", "scatter",
+                                                     "along"};
+const std::vector<std::string_view> kPropertyKeys = {"name",  "tag", "layer", "active",   "position",
+                                                     "at",    "lift", "rotation", "scale", "keepClear"};
 
 std::string expectation(const TypeDesc& t) {
     switch (t.kind) {
@@ -114,7 +113,9 @@ Component* nthComponent(const GameObject& o, std::string_view type, size_t nth, 
     return found;
 }
 
-std::string escapePointerToken(std::string_view token) {
+}  // namespace
+
+std::string pointerToken(std::string_view token) {
     std::string out;
     for (char c : token) {
         if (c == '~')
@@ -127,9 +128,12 @@ std::string escapePointerToken(std::string_view token) {
     return out;
 }
 
-}  // namespace
-
 // --- Documents ---------------------------------------------------------------
+
+// As JSON writes it; a name cut short mid-letter still prints.
+std::string inQuotes(std::string_view s) {
+    return Json(std::string(s)).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
 
 bool isDocumentName(std::string_view name) {
     return !name.empty() && name.front() != '.' && name.find('/') == std::string_view::npos &&
@@ -160,11 +164,15 @@ Document readDocument(const DocumentSource& source, std::string path, std::strin
 
 std::string Loc::pointer() const {
     std::vector<const Loc*> chain;
-    for (const Loc* l = this; l && l->up; l = l->up) chain.push_back(l);
-    std::string out;
+    const Loc* root = this;
+    for (const Loc* l = this; l && l->up; l = l->up) {
+        chain.push_back(l);
+        root = l->up;
+    }
+    std::string out(root->prefix);
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         out += '/';
-        out += (*it)->isIndex ? std::to_string((*it)->index) : escapePointerToken((*it)->key);
+        out += (*it)->isIndex ? std::to_string((*it)->index) : pointerToken((*it)->key);
     }
     return out;
 }
@@ -205,6 +213,19 @@ const std::vector<std::string>& PrefabCache::names() {
     return *names_;
 }
 
+const Document& PrefabCache::figure(const std::string& name) {
+    auto it = figures_.find(name);
+    if (it == figures_.end())
+        it = figures_.emplace(name, std::make_unique<Document>(readDocument(source_, "figures/" + name + ".json", name)))
+                 .first;
+    return *it->second;
+}
+
+const std::vector<std::string>& PrefabCache::figureNames() {
+    if (!figureNames_) figureNames_ = source_.list("figures", ".json");
+    return *figureNames_;
+}
+
 // --- Building ----------------------------------------------------------------
 
 SceneBuilder::SceneBuilder(Engine& engine, const ComponentRegistry& registry, PrefabCache& prefabs,
@@ -218,6 +239,10 @@ SceneBuilder::SceneBuilder(Engine& engine, const ComponentRegistry& registry, Pr
 
 void SceneBuilder::fault(const Scope& scope, const Loc& loc, std::string what) {
     faults_.add(ContentFault{scope.doc->file, loc.pointer(), std::move(what)});
+}
+
+void SceneBuilder::fault(const Scope& scope, const std::string& pointer, std::string what) {
+    faults_.add(ContentFault{scope.doc->file, pointer, std::move(what)});
 }
 
 std::vector<std::string_view> SceneBuilder::componentTypeNames() const {
@@ -288,9 +313,10 @@ GameObject& SceneBuilder::buildPlain(const Json& j, const Loc& loc, Transform* p
         name = n->get<std::string>();
     }
     GameObject& o = createObject(std::move(name), parent);
+    checkPlacementKeys(j, loc, scope);
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& key = it.key();
-        if (key == "name" || key == "components" || key == "children") continue;
+        if (key == "name" || key == "components" || key == "children" || key == "scatter" || key == "along") continue;
         if (!applyProperty(o, key, *it, loc.child(key), scope))
             fault(scope, loc.child(key), "unknown object property " + inQuotes(key) + didYouMean(key, kObjectKeys));
     }
@@ -298,6 +324,7 @@ GameObject& SceneBuilder::buildPlain(const Json& j, const Loc& loc, Transform* p
     // parents first, as for objects built by code.
     if (auto c = j.find("components"); c != j.end()) buildComponents(*c, loc.child("components"), o, scope);
     if (auto c = j.find("children"); c != j.end()) buildChildren(*c, loc.child("children"), o, scope, depth);
+    queueGenerators(j, loc, o, scope, depth);
     return o;
 }
 
@@ -317,9 +344,12 @@ GameObject* SceneBuilder::buildInstance(const Json& j, const Loc& loc, Transform
     const bool placeholder = root == nullptr;
     if (placeholder) root = &createObject(prefabName, parent);
 
+    checkPlacementKeys(j, loc, scope);
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& key = it.key();
-        if (key == "prefab" || key == "overrides" || key == "components" || key == "children") continue;
+        if (key == "prefab" || key == "overrides" || key == "components" || key == "children" || key == "scatter" ||
+            key == "along")
+            continue;
         if (!applyProperty(*root, key, *it, loc.child(key), scope))
             fault(scope, loc.child(key), "unknown instance property " + inQuotes(key) + didYouMean(key, kInstanceKeys));
     }
@@ -327,6 +357,7 @@ GameObject* SceneBuilder::buildInstance(const Json& j, const Loc& loc, Transform
         applyOverrides(*root, *o, loc.child("overrides"), scope, prefabName);
     if (auto c = j.find("components"); c != j.end()) buildComponents(*c, loc.child("components"), *root, scope);
     if (auto c = j.find("children"); c != j.end()) buildChildren(*c, loc.child("children"), *root, scope, depth);
+    queueGenerators(j, loc, *root, scope, depth);
     return root;
 }
 
@@ -410,12 +441,20 @@ bool SceneBuilder::applyProperty(GameObject& o, std::string_view key, const Json
             expected("true or false");
     } else if (key == "position" || key == "rotation") {
         Vector3 p;
-        if (!readVector3(v, p))
+        if (!readVector3(v, p)) {
             expected(key == "position" ? "a position [x, y, z]" : "Euler angles [x, y, z] in degrees");
-        else if (key == "position")
+        } else if (key == "position") {
             o.transform().setLocalPosition(p);
-        else
+            // A position written after "at" (an instance moving what its
+            // prefab stood on the ground) takes the object off the ground,
+            // and the lift with it.
+            if (auto g = groundOf_.find(&o); g != groundOf_.end()) {
+                ground_[g->second] = {};
+                ground_[g->second].object = &o;
+            }
+        } else {
             o.transform().setLocalEulerAngles(p);
+        }
     } else if (key == "scale") {
         Vector3 s;
         float k;
@@ -426,7 +465,7 @@ bool SceneBuilder::applyProperty(GameObject& o, std::string_view key, const Json
         else
             expected("a scale [x, y, z] or one number");
     } else {
-        return false;
+        return applyLayoutProperty(o, key, v, loc, scope);
     }
     return true;
 }
@@ -474,6 +513,7 @@ void SceneBuilder::buildComponent(const Json& j, const Loc& loc, GameObject& o, 
     }
     Component& c = o.addComponent(type->create());
     bindFields(c, j, loc, scope, true);
+    if (auto* t = dynamic_cast<Terrain*>(&c)) terrains_.push_back(t);
     if (registry_.requirements(typeName)) needy_.push_back(Needy{&c, scope.doc->file, loc.pointer()});
 }
 
@@ -714,6 +754,7 @@ void SceneBuilder::applyOverrides(GameObject& root, const Json& j, const Loc& lo
             target = m.objects[0];
             targetName = inQuotes(path) + " in prefab " + inQuotes(prefab);
         }
+        checkPlacementKeys(*entry, here, scope);
         for (auto it = entry->begin(); it != entry->end(); ++it) {
             const std::string& key = it.key();
             if (applyProperty(*target, key, *it, here.child(key), scope)) continue;
@@ -931,6 +972,7 @@ Object* SceneBuilder::resolveRef(const PendingRef& p) {
 }
 
 void SceneBuilder::resolve() {
+    layOut();
     checkRequirements();
     rootIndex_.clear();
     for (GameObject* o : sceneRoots_) rootIndex_[o->name()].push_back(o);

@@ -14,6 +14,7 @@
 
 #include "platform/content/ContentFault.h"
 #include "platform/content/DocumentSource.h"
+#include "platform/content/Layout.h"
 #include "platform/core/Reflect.h"
 
 namespace yr {
@@ -22,6 +23,7 @@ class Component;
 class ComponentRegistry;
 class Engine;
 class GameObject;
+class Terrain;
 class Transform;
 
 namespace content {
@@ -51,13 +53,21 @@ struct Loc {
     std::string_view key;
     size_t index = 0;
     bool isIndex = false;
+    // At the root only: a pointer already made, for places found again after
+    // the build (an item a generator makes from its document).
+    std::string_view prefix;
 
-    Loc child(std::string_view k) const { return Loc{this, k, 0, false}; }
-    Loc at(size_t i) const { return Loc{this, {}, i, true}; }
+    Loc child(std::string_view k) const { return Loc{this, k, 0, false, {}}; }
+    Loc at(size_t i) const { return Loc{this, {}, i, true, {}}; }
     std::string pointer() const;
 };
 
+// One step of a JSON pointer: "~" and "/" escaped.
+std::string pointerToken(std::string_view token);
+
 std::string describe(const Json& value);
+// A name or path as JSON writes it, quotes and all.
+std::string inQuotes(std::string_view s);
 
 class PrefabCache {
 public:
@@ -65,12 +75,19 @@ public:
     // Parsed once; a prefab without a file gives a document that does not exist.
     const Document& get(const std::string& name);
     const std::vector<std::string>& names();
+    // Figures (figures/<name>.json), the same way.
+    const Document& figure(const std::string& name);
+    const std::vector<std::string>& figureNames();
 
 private:
     const DocumentSource& source_;
-    std::map<std::string, std::unique_ptr<Document>, std::less<>> docs_;
-    std::optional<std::vector<std::string>> names_;
+    std::map<std::string, std::unique_ptr<Document>, std::less<>> docs_, figures_;
+    std::optional<std::vector<std::string>> names_, figureNames_;
 };
+
+// A figure document read into lines of points, as drawn: x right, y up.
+// False, with a fault naming the file and place, when it cannot be used.
+bool readFigure(const Document& doc, std::vector<layout::Line>& lines, FaultList& faults);
 
 // Scene: paths from the scene root resolve against the scene's top-level
 // objects. LonePrefab: a prefab checked on its own, where such paths are left
@@ -137,6 +154,7 @@ private:
     };
 
     void fault(const Scope& scope, const Loc& loc, std::string what);
+    void fault(const Scope& scope, const std::string& pointer, std::string what);
     GameObject* buildNode(const Json& j, const Loc& loc, Transform* parent, const Scope& scope, int depth,
                           std::string_view defaultName);
     GameObject& buildPlain(const Json& j, const Loc& loc, Transform* parent, const Scope& scope, int depth,
@@ -185,6 +203,69 @@ private:
     std::unordered_map<FieldKey, uint64_t, FieldKeyHash> serials_;  // last write of each field
     uint64_t serial_ = 0;
     std::unordered_map<std::string_view, std::vector<GameObject*>> rootIndex_;
+
+    // --- Layout (SceneLayout.cpp): standing on the ground, children made by
+    // generators, zones kept clear of scenery. All of it waits until the
+    // whole scene is built, so it sees every object, override and ground.
+    struct Ground {
+        GameObject* object = nullptr;
+        bool at = false;
+        Vector2 xz;  // local to the parent, like a position
+        const Scope* atScope = nullptr;
+        std::string atWhere;
+        float lift = 0;
+        const Scope* liftScope = nullptr;
+        std::string liftWhere;
+    };
+    struct Generator {
+        bool scatter = false;  // else points along a line or figure
+        GameObject* object = nullptr;
+        const Scope* scope = nullptr;
+        const Json* spec = nullptr;
+        std::string where;
+        int depth = 0;
+        bool done = false;
+    };
+    struct ClearZone {
+        GameObject* object = nullptr;
+        const Scope* scope = nullptr;
+        const Json* spec = nullptr;
+        std::string where;
+    };
+    struct Placed {
+        Vector2 at;  // world x, z
+        float turn = 0, scale = 1;
+        bool onGround = true;
+        float lift = 0, height = 0;
+        int kind = 0;
+    };
+    Ground& groundFor(GameObject& o);
+    bool applyLayoutProperty(GameObject& o, std::string_view key, const Json& v, const Loc& loc, const Scope& scope);
+    void checkPlacementKeys(const Json& j, const Loc& loc, const Scope& scope);
+    void queueGenerators(const Json& j, const Loc& loc, GameObject& o, const Scope& scope, int depth);
+    void layOut();
+    void expandAlong(Generator& g);
+    void expandScatter(Generator& g, const std::vector<layout::Shape>& sceneClear);
+    std::vector<layout::Shape> sceneClearZones();
+    bool readShapes(const Json& v, const std::string& where, GameObject& owner, const Scope& scope,
+                    std::vector<layout::Shape>& out);
+    bool readShape(const Json& v, const std::string& where, GameObject& owner, const Scope& scope,
+                   std::vector<layout::Shape>& out);
+    bool pointsOf(const std::string& path, const std::string& where, GameObject& owner, const Scope& scope,
+                  std::vector<Vector2>& out, bool& unchecked);
+    void makeItems(const Generator& g, const std::vector<const Json*>& kinds, const std::vector<Placed>& places,
+                   const std::string& itemsWhere, bool kindIndexed);
+    void standOnGround();
+    bool groundHeight(float x, float z, float& y) const;
+    bool underTemplates(const GameObject& o) const;
+
+    std::vector<Ground> ground_;
+    std::unordered_map<const GameObject*, size_t> groundOf_;
+    std::vector<Generator> generators_;
+    std::vector<ClearZone> clearZones_;
+    std::unordered_map<const GameObject*, size_t> clearOf_;
+    std::vector<Terrain*> terrains_;
+    std::deque<Json> madeItems_;  // item descriptions built from, kept while references resolve
 };
 
 }  // namespace content

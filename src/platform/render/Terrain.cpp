@@ -45,6 +45,40 @@ float Terrain::worldHeightAt(Vector3 world) const {
     return transform().transformPoint({local.x, heightAt(local.x, local.z), local.z}).y;
 }
 
+float Terrain::surfaceHeightAt(float x, float z) const {
+    const float w = std::max(size.x, 1e-3f), l = std::max(size.z, 1e-3f);
+    const int cells = std::clamp(resolution, 1, 512);
+    // Grid coordinates as the mesh lays them out: columns along +x, rows along -z.
+    const float c = std::clamp((x / w + 0.5f) * float(cells), 0.0f, float(cells));
+    const float r = std::clamp((0.5f - z / l) * float(cells), 0.0f, float(cells));
+    const int c0 = std::min(int(c), cells - 1), r0 = std::min(int(r), cells - 1);
+    const float fc = c - float(c0), fr = r - float(r0);
+    auto corner = [&](int cc, int rr) {
+        return heightAt((float(cc) / float(cells) - 0.5f) * w, (0.5f - float(rr) / float(cells)) * l);
+    };
+    const float h00 = corner(c0, r0), h01 = corner(c0 + 1, r0), h11 = corner(c0 + 1, r0 + 1),
+                h10 = corner(c0, r0 + 1);
+    // Each cell is cut along its diagonal from (row, col) to (row + 1, col + 1).
+    if (fc >= fr) return h00 + (h01 - h00) * fc + (h11 - h01) * fr;
+    return h00 + (h11 - h10) * fc + (h10 - h00) * fr;
+}
+
+bool Terrain::worldSurfaceHeightAt(float x, float z, float& y) const {
+    // Straight down through the ground's own frame: two points on the vertical
+    // line give its direction there, which a tilted or scaled ground changes.
+    const Transform& t = transform();
+    const Vector3 a = t.inverseTransformPoint({x, 0, z}), b = t.inverseTransformPoint({x, 1, z});
+    const Vector3 d = b - a;
+    if (std::fabs(d.y) < 1e-6f) return false;
+    // Where the vertical line crosses local height 0 gives the local (x, z)
+    // it meets the ground at, near enough for a ground standing upright.
+    const Vector3 at = a - d * (a.y / d.y);
+    const float w = std::max(size.x, 1e-3f), l = std::max(size.z, 1e-3f);
+    if (std::fabs(at.x) > w * 0.5f + 1e-4f || std::fabs(at.z) > l * 0.5f + 1e-4f) return false;
+    y = t.transformPoint({at.x, surfaceHeightAt(at.x, at.z), at.z}).y;
+    return std::isfinite(y);
+}
+
 void Terrain::rebuild() { built_.current = false; }
 
 void Terrain::ensureBuilt() const {

@@ -36,6 +36,13 @@ public:
     float heightAt(float x, float z) const;
     // Height of the ground under a world point, in world units.
     float worldHeightAt(Vector3 world) const;
+    // The height of the drawn and solid surface (the mesh's triangles, which
+    // run straight between the grid's corners) at local (x, z). Things placed
+    // on the ground stand on this, not on the smoother heights between.
+    float surfaceHeightAt(float x, float z) const;
+    // The same under a world point, in world units; false when the point lies
+    // outside the ground's square.
+    bool worldSurfaceHeightAt(float x, float z, float& y) const;
     // Makes the mesh again after a field changed.
     void rebuild();
 
