@@ -19,7 +19,8 @@
 #include <cmath>
 
 #include "ai/CatAI.h"
-#include "app/DrawingAutopilot.h"
+#include "game/LevelCatalogue.h"
+#include "bots/EveryBot.h"
 #include "app/Platform.h"
 #include "platform/vr/VrRuntime.h"
 #include "platform/core/Engine.h"
@@ -132,7 +133,7 @@ BENCHMARK(BM_PrecalculatePathData)->Arg(2000)->Arg(8000)->Unit(benchmark::kMicro
 struct FootHillsHunt {
     Engine engine;
     ScriptedController* pad = nullptr;
-    std::unique_ptr<app::DrawingAutopilot> autopilot;
+    std::unique_ptr<bots::Autopilot> autopilot;
     std::vector<CatAI*> drivers;
     std::vector<GameObject*> coins;
 
@@ -144,9 +145,9 @@ struct FootHillsHunt {
         auto backend = std::make_unique<ScriptedController>();
         pad = backend.get();
         VrRuntime::of(engine).setBackend(std::move(backend));
-        autopilot = std::make_unique<app::DrawingAutopilot>(*pad);
-        if (!engine.scenes().loadScene(app::firstLevelName())) return false;
-        for (int i = 0; i < 130 * 72 && !autopilot->raceStarted(); ++i) engine.step(1.0f / 72);
+        autopilot = std::make_unique<bots::Autopilot>(*pad);
+        if (!engine.scenes().loadScene(LevelCatalogue::game().firstLevelScene())) return false;
+        for (int i = 0; i < 130 * 72 && !autopilot->bots.level.raceStarted(); ++i) engine.step(1.0f / 72);
         for (int i = 0; i < 3 * 72; ++i) engine.step(1.0f / 72);
         for (GameObject* o : engine.findObjectsWithTag("Competitor"))
             if (auto* ai = o->getComponent<CatAI>()) drivers.push_back(ai);
@@ -157,7 +158,7 @@ struct FootHillsHunt {
                     coins.push_back(g);
                     break;
                 }
-        return autopilot->raceStarted() && drivers.size() == 4 && coins.size() == 4;
+        return autopilot->bots.level.raceStarted() && drivers.size() == 4 && coins.size() == 4;
     }
     void ready() {
         for (size_t i = 0; i < drivers.size(); ++i) {

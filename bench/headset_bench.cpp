@@ -10,7 +10,8 @@
 
 #include <cmath>
 
-#include "app/DrawingAutopilot.h"
+#include "game/LevelCatalogue.h"
+#include "bots/EveryBot.h"
 #include "app/Platform.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
@@ -30,7 +31,7 @@ constexpr float kIpd = 0.064f;  // metres
 struct HeadsetLevel {
     Engine engine;
     GlRenderSystem* gfx = nullptr;
-    std::unique_ptr<app::DrawingAutopilot> autopilot;
+    std::unique_ptr<bots::Autopilot> autopilot;
     GLuint textures[2] = {0, 0};
     int width = kEyeWidth, height = kEyeHeight;
     bool ready = false;
@@ -46,8 +47,8 @@ struct HeadsetLevel {
         auto backend = std::make_unique<ScriptedController>();
         ScriptedController& pad = *backend;
         VrRuntime::of(engine).setBackend(std::move(backend));
-        autopilot = std::make_unique<app::DrawingAutopilot>(pad);
-        if (!engine.scenes().loadScene(app::firstLevelName())) return;
+        autopilot = std::make_unique<bots::Autopilot>(pad);
+        if (!engine.scenes().loadScene(LevelCatalogue::game().firstLevelScene())) return;
         // Two seconds into drawing: the yarn rolling, the trail growing.
         for (int i = 0; i < 144; ++i) engine.step(kDt);
         Camera* camera = Camera::main(engine);

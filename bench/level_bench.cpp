@@ -5,7 +5,8 @@
 // benchmark reports the heap allocations its frames make ("allocs/frame").
 #include <benchmark/benchmark.h>
 
-#include "app/DrawingAutopilot.h"
+#include "game/LevelCatalogue.h"
+#include "bots/EveryBot.h"
 #include "app/Platform.h"
 #include "platform/core/Log.h"
 #include "platform/vr/VrRuntime.h"
@@ -24,7 +25,7 @@ constexpr float kDt = 1.0f / 72.0f;
 struct FootHills {
     Engine engine;
     ScriptedController* pad = nullptr;
-    std::unique_ptr<app::DrawingAutopilot> autopilot;
+    std::unique_ptr<bots::Autopilot> autopilot;
 
     FootHills() {
         Log::setEcho(false);
@@ -34,7 +35,7 @@ struct FootHills {
         auto backend = std::make_unique<ScriptedController>();
         pad = backend.get();
         VrRuntime::of(engine).setBackend(std::move(backend));
-        autopilot = std::make_unique<app::DrawingAutopilot>(*pad);
+        autopilot = std::make_unique<bots::Autopilot>(*pad);
     }
     Yarn* yarn() {
         GameObject* y = engine.find("Yarn");
@@ -44,10 +45,10 @@ struct FootHills {
     // between its first point and its latest ones (far off, so the yarn's
     // own rolling still closes the loop in the end).
     bool restart() {
-        if (!engine.scenes().loadScene(app::firstLevelName())) return false;
+        if (!engine.scenes().loadScene(LevelCatalogue::game().firstLevelScene())) return false;
         for (int i = 0; i < 72; ++i) engine.step(kDt);
         Yarn* y = yarn();
-        if (!y || !autopilot->drawing() || y->savedPositions->size() < 3) return false;
+        if (!y || !autopilot->bots.level.drawing() || y->savedPositions->size() < 3) return false;
         auto& path = *y->savedPositions;
         std::vector<Vector3> filler;
         for (int i = 0; i < 2000; ++i) filler.push_back({-500.0f + 0.5f * float(i), 2, -300});
@@ -58,7 +59,7 @@ struct FootHills {
     // two minutes of game time).
     template <class Done>
     bool playUntil(Done reached) {
-        if (!engine.scenes().loadScene(app::firstLevelName())) return false;
+        if (!engine.scenes().loadScene(LevelCatalogue::game().firstLevelScene())) return false;
         for (int i = 0; i < 120 * 72; ++i) {
             engine.step(kDt);
             if (Yarn* y = yarn(); y && reached(*y)) return true;
@@ -96,7 +97,7 @@ void runPhase(benchmark::State& state, FootHills& level, Restart restart, Over o
 
 void BM_FootHillsDrawingFrame(benchmark::State& state) {
     FootHills level;
-    runPhase(state, level, [&] { return level.restart(); }, [&] { return !level.autopilot->drawing(); });
+    runPhase(state, level, [&] { return level.restart(); }, [&] { return !level.autopilot->bots.level.drawing(); });
 }
 BENCHMARK(BM_FootHillsDrawingFrame)->Unit(benchmark::kMicrosecond);
 
@@ -134,7 +135,7 @@ void BM_FootHillsLoad(benchmark::State& state) {
     std::unique_ptr<FootHills> level;
     if (reload) {
         level = std::make_unique<FootHills>();
-        level->engine.scenes().loadScene(app::firstLevelName());
+        level->engine.scenes().loadScene(LevelCatalogue::game().firstLevelScene());
         level->engine.step(kDt);
     }
     for (auto _ : state) {
@@ -145,7 +146,7 @@ void BM_FootHillsLoad(benchmark::State& state) {
             state.ResumeTiming();
         }
         bench::AllocationWatch watch;
-        level->engine.scenes().loadScene(app::firstLevelName());
+        level->engine.scenes().loadScene(LevelCatalogue::game().firstLevelScene());
         level->engine.step(kDt);
         allocations += watch.count();
     }
@@ -196,8 +197,8 @@ void BM_FootHillsPlanLoop(benchmark::State& state) {
     const Vector3 start = yarn.savedPositions->front();
     size_t corners = 0, obstacles = 0;
     for (auto _ : state) {
-        const std::vector<app::GroundCircle> circles = app::groundObstacles(level.engine, yarn.gameObject());
-        const app::LoopPlan plan = app::planLoop({start.x, start.z}, crystals, circles);
+        const std::vector<bots::GroundCircle> circles = bots::groundObstacles(level.engine, yarn.gameObject());
+        const bots::LoopPlan plan = bots::planLoop({start.x, start.z}, crystals, circles);
         corners = plan.points.size();
         obstacles = circles.size();
         benchmark::DoNotOptimize(plan);

@@ -6,7 +6,8 @@
 // rendering.
 #include <benchmark/benchmark.h>
 
-#include "app/DrawingAutopilot.h"
+#include "game/LevelCatalogue.h"
+#include "bots/EveryBot.h"
 #include "app/Platform.h"
 #include "game/StoredKeys.h"
 #include "platform/core/Log.h"
@@ -37,9 +38,9 @@ void BM_RenderFootHills720p(benchmark::State& state) {
     // installPlatform wrote the first-run choice into the fresh store.
     if (state.range(1) == kBasic) keys::IngameQuality.write(engine.prefs(), 4);
     auto backend = std::make_unique<ScriptedController>();
-    app::DrawingAutopilot autopilot(*backend);
+    bots::Autopilot autopilot(*backend);
     VrRuntime::of(engine).setBackend(std::move(backend));
-    engine.scenes().loadScene(app::firstLevelName());
+    engine.scenes().loadScene(LevelCatalogue::game().firstLevelScene());
     auto yarn = [&]() -> Yarn* {
         GameObject* y = engine.find("Yarn");
         return y ? y->getComponent<Yarn>() : nullptr;

@@ -10,7 +10,8 @@
 #include <benchmark/benchmark.h>
 
 
-#include "app/DrawingAutopilot.h"
+#include "game/LevelCatalogue.h"
+#include "bots/EveryBot.h"
 #include "app/Platform.h"
 #include "objects/CoinIntelligence.h"
 #include "objects/burgerScript.h"
@@ -36,7 +37,7 @@ enum Load { kNothing = 0, kCoinsOnly = 1, kCoinsAndProjectiles = 2 };
 
 struct RacingFootHills {
     Engine engine;
-    std::unique_ptr<app::DrawingAutopilot> autopilot;
+    std::unique_ptr<bots::Autopilot> autopilot;
     std::vector<Ref<burgerScript>> burgers;
     std::vector<Ref<missileScript>> missiles;
 
@@ -48,9 +49,9 @@ struct RacingFootHills {
         auto backend = std::make_unique<ScriptedController>();
         ScriptedController& pad = *backend;
         VrRuntime::of(engine).setBackend(std::move(backend));
-        autopilot = std::make_unique<app::DrawingAutopilot>(pad);
-        engine.scenes().loadScene(app::firstLevelName());
-        for (int i = 0; i < 72 * 120 && !autopilot->raceStarted(); ++i) engine.step(kDt);
+        autopilot = std::make_unique<bots::Autopilot>(pad);
+        engine.scenes().loadScene(LevelCatalogue::game().firstLevelScene());
+        for (int i = 0; i < 72 * 120 && !autopilot->bots.level.raceStarted(); ++i) engine.step(kDt);
         // A second of racing, so everyone is under way.
         for (int i = 0; i < 72; ++i) engine.step(kDt);
         if (load == kNothing)
@@ -58,7 +59,7 @@ struct RacingFootHills {
         if (load == kCoinsAndProjectiles) launch();
         for (int i = 0; i < 10; ++i) engine.step(kDt);  // launched and flying
     }
-    bool racing() const { return autopilot->raceStarted(); }
+    bool racing() const { return autopilot->bots.level.raceStarted(); }
     bool raceOver() const {
         GameObject* p = engine.findWithTag("Player");
         auto* k = p ? p->getComponent<Kitten>() : nullptr;

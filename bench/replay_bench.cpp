@@ -8,7 +8,8 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "app/DrawingAutopilot.h"
+#include "game/LevelCatalogue.h"
+#include "bots/EveryBot.h"
 #include "app/Platform.h"
 #include "platform/core/Log.h"
 #include "platform/core/StateHash.h"
@@ -24,7 +25,7 @@ constexpr float kDt = 1.0f / 72.0f;
 // FOOT HILLS a second after the race started, as the autopilot plays it.
 struct Racing {
     Engine engine;
-    std::unique_ptr<app::DrawingAutopilot> autopilot;
+    std::unique_ptr<bots::Autopilot> autopilot;
     bool ready = false;
 
     Racing() {
@@ -35,11 +36,11 @@ struct Racing {
         auto backend = std::make_unique<ScriptedController>();
         ScriptedController& pad = *backend;
         VrRuntime::of(engine).setBackend(std::move(backend));
-        autopilot = std::make_unique<app::DrawingAutopilot>(pad);
-        if (!engine.scenes().loadScene(app::firstLevelName())) return;
-        while (!autopilot->raceStarted() && engine.time().timeSinceLevelLoad() < 150) engine.step(kDt);
+        autopilot = std::make_unique<bots::Autopilot>(pad);
+        if (!engine.scenes().loadScene(LevelCatalogue::game().firstLevelScene())) return;
+        while (!autopilot->bots.level.raceStarted() && engine.time().timeSinceLevelLoad() < 150) engine.step(kDt);
         for (int i = 0; i < 72; ++i) engine.step(kDt);
-        ready = autopilot->raceStarted();
+        ready = autopilot->bots.level.raceStarted();
     }
 };
 

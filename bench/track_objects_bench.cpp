@@ -5,8 +5,8 @@
 // no rendering; "allocs/frame" counts heap allocations per frame.
 #include <benchmark/benchmark.h>
 
-#include "app/DrawingAutopilot.h"
 #include "app/Platform.h"
+#include "bots/EveryBot.h"
 #include "objects/monocatBottle.h"
 #include "objects/monocatCattail.h"
 #include "racer/Kitten.h"
@@ -24,7 +24,7 @@ constexpr const char* kLevel = "SHOEMOUNTAIN_DIFFICULT";
 
 struct HardLevel {
     Engine engine;
-    std::unique_ptr<app::DrawingAutopilot> autopilot;
+    std::unique_ptr<bots::Autopilot> autopilot;
     float raceStart = 0;
 
     HardLevel() {
@@ -35,7 +35,7 @@ struct HardLevel {
         auto backend = std::make_unique<ScriptedController>();
         ScriptedController* pad = backend.get();
         VrRuntime::of(engine).setBackend(std::move(backend));
-        autopilot = std::make_unique<app::DrawingAutopilot>(*pad);
+        autopilot = std::make_unique<bots::Autopilot>(*pad);
     }
     Yarn* yarn() {
         GameObject* y = engine.find("Yarn");

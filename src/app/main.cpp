@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "app/CommandLine.h"
-#include "app/DrawingAutopilot.h"
 #include "app/DemoScene.h"
 #include "app/Platform.h"
 #include "app/ReplayRun.h"
+#include "bots/EveryBot.h"
 #include "game/LevelCatalogue.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -44,16 +44,6 @@ bool hasDisplay() {
     };
     return set("DISPLAY") || set("WAYLAND_DISPLAY");
 }
-
-// The autopilot's run: it has to close the loop within two minutes of the
-// level, and the count-down then starts the race within a few seconds.
-constexpr float kAutoplayLoopLimit = 120.0f;
-constexpr float kAutoplayStartLimit = 8.0f;
-// A race ends on its clock; this much level time after the start it has
-// plainly failed to.
-constexpr float kAutoplayRaceLimit = 600.0f;
-// The shooting practice's targets are all hit well within this much level time.
-constexpr float kAutoplayPracticeLimit = 300.0f;
 
 // Taken while the program's statics are made, just before main.
 const auto kStartedAt = std::chrono::steady_clock::now();
@@ -137,13 +127,13 @@ int main(int argc, char** argv) {
                                                         : "offscreen drawing is not available");
         return 1;
     }
-    std::unique_ptr<app::DrawingAutopilot> autopilot;
+    std::unique_ptr<bots::Autopilot> autopilot;
     if (opt.autoplay) {
         auto controller = std::make_unique<ScriptedController>();
         ScriptedController& c = *controller;
         VrRuntime::of(engine).setBackend(std::move(controller));
-        autopilot = std::make_unique<app::DrawingAutopilot>(c);
-        autopilot->onMessage = [](const std::string& text) {
+        autopilot = std::make_unique<bots::Autopilot>(c);
+        autopilot->director.onMessage = [](const std::string& text) {
             std::printf("%s\n", text.c_str());
             std::fflush(stdout);
         };
@@ -164,7 +154,7 @@ int main(int argc, char** argv) {
     std::string firstScene = engine.scenes().buildIndexOf(startScene) >= 0 ? startScene
                              : order.empty()                          ? app::kDemoSceneName
                                                                       : order.front();
-    if (opt.autoplay && engine.scenes().buildIndexOf(app::firstLevelName()) >= 0) firstScene = app::firstLevelName();
+    if (opt.autoplay && engine.scenes().buildIndexOf(LevelCatalogue::game().firstLevelScene()) >= 0) firstScene = LevelCatalogue::game().firstLevelScene();
     std::string sceneName = opt.scene.value_or(firstScene);
     if (engine.scenes().buildIndexOf(app::kDemoSceneName) < 0) order.push_back(app::kDemoSceneName);
     engine.scenes().setBuildOrder(order);
@@ -192,7 +182,6 @@ int main(int argc, char** argv) {
     // Headless, the autopilot's run ends when the race has started.
     // Headless, the autopilot's run ends when the results panel shows.
     const bool stopAtResults = !windowed && opt.autoplay && !opt.frames && !opt.seconds;
-    bool printedResults = false;
     if (!frameLimit && !windowed && !stopAtScreenshot && !stopAtResults) frameLimit = 720;
     const double shotAt = opt.screenshotAt.value_or(0.0);
     bool shotPending = shotPath.has_value();
@@ -214,7 +203,7 @@ int main(int argc, char** argv) {
             if (frame == 0) dt = opt.dt;
         }
         const bool shootNow =
-            shotPending && (raceStartShot ? (autopilot->race().resultsShown() || autopilot->practice().over())
+            shotPending && (raceStartShot ? autopilot->director.outcomeShown()
                                           : engine.time().timeExact() + double(dt) >= shotAt - 1e-9);
         if (shootNow && gfx) gfx->requestScreenshot(*shotPath);
         engine.step(dt);
@@ -243,44 +232,21 @@ int main(int argc, char** argv) {
             if (stopAtScreenshot || shotFailed) break;
         }
         if (autopilot) {
-            const float levelTime = engine.time().timeSinceLevelLoad();
-            const char* failure = nullptr;
-            if (autopilot->drawing() && levelTime > kAutoplayLoopLimit)
-                failure = "the autopilot did not close the loop within two minutes";
-            else if (autopilot->loopClosed() && !autopilot->raceStarted() &&
-                     levelTime > autopilot->loopClosedAt() + kAutoplayStartLimit)
-                failure = "the count-down did not start the race";
-            else if (autopilot->raceStarted() && !autopilot->race().resultsShown() &&
-                     levelTime > autopilot->raceStartedAt() + kAutoplayRaceLimit)
-                failure = "the race did not end";
-            else if (autopilot->practice().started() && !autopilot->practice().over() &&
-                     levelTime > kAutoplayPracticeLimit)
-                failure = "the autopilot did not hit every practice target";
-            if (failure) {
-                std::fprintf(stderr, "yarnrace: %s\n", failure);
+            // The bots say what happens as it happens; here only whether to go on.
+            const std::string failure = autopilot->director.failure(engine);
+            if (!failure.empty()) {
+                std::fprintf(stderr, "yarnrace: %s\n", failure.c_str());
                 exitCode = 1;
                 if (!windowed) break;
                 autopilot.reset();  // once is enough; the window stays open
-            } else if (autopilot->race().resultsShown() && !printedResults) {
-                for (const std::string& line : autopilot->race().results()) std::printf("%s\n", line.c_str());
-                std::fflush(stdout);
-                printedResults = true;
-            } else if (autopilot->practice().over() && !printedResults) {
-                std::printf("%s\n", autopilot->practice().result().c_str());
-                std::fflush(stdout);
-                printedResults = true;
-            }
-            if (stopAtResults && printedResults && autopilot->runOver() && !shotPending) {
-                if (autopilot->race().confirmTried())
-                    std::printf("%s\n", autopilot->race().confirmed() ? "results confirmed with the pointer"
-                                                                      : "the results would not be confirmed");
+            } else if (stopAtResults && autopilot->director.done() && !shotPending) {
                 break;
             }
         }
     }
     double wall = std::chrono::duration<double>(Clock::now() - start).count();
     if (autopilot)
-        for (const std::string& line : autopilot->raceReport()) std::printf("%s\n", line.c_str());
+        for (const std::string& line : autopilot->director.report()) std::printf("%s\n", line.c_str());
     std::fprintf(shotPath && !raceStartShot ? stderr : stdout,
                  "yarnrace: ran scene %s for %ld frames, %.3f s of game time, in %.3f s of wall time (%.0f× real time)\n",
                  engine.scenes().activeScene().name.c_str(), frame, engine.time().time(), wall,

@@ -1,15 +1,16 @@
 #pragma once
 // A level scene played end to end as the game plays it: the platform
 // installed as the program installs it (headless), the real scene documents,
-// and the drawing autopilot on the scripted controller, stepped at a fixed
-// frame time.
+// and the game's bots on the scripted controller, stepped at a fixed frame
+// time.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 
-#include "app/DrawingAutopilot.h"
 #include "app/Platform.h"
+#include "bots/EveryBot.h"
+#include "bots/Hands.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/vr/VrRuntime.h"
@@ -23,8 +24,11 @@ struct LevelRun {
 
     Engine engine;
     ScriptedController* controller = nullptr;
-    std::unique_ptr<app::DrawingAutopilot> autopilot;
-    std::vector<std::string> messages;
+    std::unique_ptr<bots::Autopilot> pilot;
+    // Its bots of a level and of the shooting practice.
+    bots::LevelBot* autopilot = nullptr;
+    bots::PracticeBot* practice = nullptr;
+    std::vector<std::string> messages;  // what the bots said
 
     // With a data folder the game keeps its preference file there, as the
     // program does; without one the store lives in memory. `seed` seeds the
@@ -38,8 +42,19 @@ struct LevelRun {
         auto backend = std::make_unique<ScriptedController>();
         controller = backend.get();
         VrRuntime::of(engine).setBackend(std::move(backend));
-        autopilot = std::make_unique<app::DrawingAutopilot>(*controller);
-        autopilot->onMessage = [this](const std::string& m) { messages.push_back(m); };
+        pilot = std::make_unique<bots::Autopilot>(*controller);
+        autopilot = &pilot->bots.level;
+        practice = &pilot->bots.practice;
+        pilot->director.onMessage = [this](const std::string& m) { messages.push_back(m); };
+    }
+
+    // The test's own hands from here: the bots go, and the controller lets
+    // go of everything they held.
+    void takeOver() {
+        pilot.reset();
+        autopilot = nullptr;
+        practice = nullptr;
+        bots::letGo(*controller);
     }
 
     bool installed = false;

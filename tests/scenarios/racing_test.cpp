@@ -88,8 +88,7 @@ TEST(Racing, EveryRacerLapsTheDrawnLoopAndDrivesAndBrakesWithItsPoses) {
 
     // Let go of the trigger: the racer brakes, its crouch layer takes over
     // and it slows to a standstill.
-    run.autopilot.reset();
-    app::RaceAutopilot::letGo(*run.controller);
+    run.takeOver();
     const float driving = player->rigidbody->velocity().magnitude();
     run.step(144);
     EXPECT_EQ(anim->getLayerWeight(7), 1.0f);
@@ -181,8 +180,7 @@ TEST_F(RacerPutBack, ARacerHeldInPlaceWhileDrivingIsPutBackAfterFiveAndAHalfSeco
     EXPECT_TRUE(hold(*rival, 0.5f)) << "still held after 5.5 s of driving";
 
     // The player lets go of the trigger: a braking racer is never stuck.
-    run.autopilot.reset();
-    app::RaceAutopilot::letGo(*run.controller);
+    run.takeOver();
     run.step(2);
     EXPECT_FALSE(hold(*run.player(), 8.0f));
 }
@@ -210,8 +208,7 @@ TEST_F(RacerPutBack, RollLeansTheRacerAndSetsTheCurveFlags) {
 
 TEST_F(RacerPutBack, AFlickShovesSidewaysAndBlocksTheNextForOneAndAHalfSecondsEvenInTheAir) {
     Kitten* player = run.player();
-    run.autopilot.reset();
-    app::RaceAutopilot::letGo(*run.controller);
+    run.takeOver();
     auto& hand = run.controller->hand(Hand::Right);
     hand.connected = true;
     hand.trigger = 1;

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "LevelRun.h"
+#include "game/LevelCatalogue.h"
 #include "platform/math/Random.h"
 #include "platform/replay/Replay.h"
 #include "support/TempDir.h"
@@ -138,7 +139,7 @@ TEST(ReplayLevels, EveryLevelsWholeAutopilotRacePlaysBackIdenticallyEveryFrame) 
 
 TEST(ReplayFootHills, UnevenFrameTimesPlayBackIdentically) {
     test::TempDir dir;
-    const Recording rec = recordLevel(dir, app::firstLevelName(), windowLike(), -1);
+    const Recording rec = recordLevel(dir, LevelCatalogue::game().firstLevelScene(), windowLike(), -1);
     const Played p = replay(rec.path);
     EXPECT_FALSE(p.difference) << "frame " << p.difference->frame << ": " << p.difference->what;
     EXPECT_EQ(p.frames, rec.frames);
@@ -146,7 +147,7 @@ TEST(ReplayFootHills, UnevenFrameTimesPlayBackIdentically) {
 
 TEST(ReplayFootHills, AReplayThatPartsNamesTheRacerAndTheField) {
     test::TempDir dir;
-    const Recording rec = recordLevel(dir, app::firstLevelName(), steady);
+    const Recording rec = recordLevel(dir, LevelCatalogue::game().firstLevelScene(), steady);
     const long at = rec.frames - 10;  // racing by then
     struct Case {
         const char* what;

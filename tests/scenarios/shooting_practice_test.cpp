@@ -28,12 +28,12 @@ TEST(ShootingPractice, TheAutopilotStaresEveryPupcakeDownAndTheEndMenuStopsTheGa
     const size_t targets = run.engine.findObjectsWithTag("Competitor").size();
     ASSERT_GE(targets, 3u);
     Shooter& aim = shooterOf(run);
-    ASSERT_TRUE(run.runUntil([&] { return run.autopilot->practice().over(); }, 120));
-    EXPECT_EQ(run.autopilot->practice().result().rfind("shooting practice over: " + std::to_string(targets) + " of " +
-                                                            std::to_string(targets) + " targets hit",
-                                                        0),
+    ASSERT_TRUE(run.runUntil([&] { return run.practice->over(); }, 120));
+    EXPECT_EQ(run.practice->result().rfind(
+                  "shooting practice over: " + std::to_string(targets) + " of " + std::to_string(targets) + " targets hit",
+                  0),
               0u)
-        << run.autopilot->practice().result();
+        << run.practice->result();
     EXPECT_EQ(run.engine.findWithTag("Competitor"), nullptr);
     EXPECT_EQ(run.engine.findWithTag("SabotageElement"), nullptr) << "the burgers in the air are cleared";
     EXPECT_TRUE(aim.burgerStareEndMenu->activeSelf());
@@ -50,7 +50,7 @@ TEST(ShootingPractice, TheAutopilotStaresEveryPupcakeDownAndTheEndMenuStopsTheGa
 
 TEST(ShootingPractice, NothingIsThrownWhilePausedAndTwentyBurgersInTheAirOverheatUntilNineteen) {
     LevelRun run;
-    run.autopilot.reset();  // the test's own hands
+    run.takeOver();  // the test's own hands
     ASSERT_TRUE(run.load(kPractice));
     ScriptedController& pad = *run.controller;
     Shooter& aim = shooterOf(run);

@@ -27,8 +27,7 @@ protected:
         ASSERT_TRUE(run.load(kLevel));
         player = run.player();
         ASSERT_TRUE(run.runUntil([&] { return run.yarn()->raceStart; }, 5.0f));
-        run.autopilot.reset();
-        app::RaceAutopilot::letGo(*run.controller);
+        run.takeOver();
         hand().connected = true;
         hand().trigger = 1;
         run.step(36);

@@ -302,6 +302,7 @@ void Engine::swapScene() {
     time_.levelLoadTime_ = time_.time_;
     time_.fixedTime_ = time_.time_;
     scenes_.active_ = next;
+    ++scenes_.loads_;
     bool ok = false;
     {
         BuildScope scope(*this);

@@ -51,6 +51,9 @@ public:
 
     const Scene& activeScene() const { return active_; }
     bool hasPendingLoad() const { return pending_.has_value(); }
+    // Scene loads carried out so far: a new count is a new scene, also when
+    // the same one was loaded again (a level reset).
+    long loadCount() const { return loads_; }
 
     // Background loading priority is recorded for the game to read back;
     // loading here is instant.
@@ -66,6 +69,7 @@ private:
     Availability available_;
     std::optional<Scene> pending_;
     Scene active_;
+    long loads_ = 0;
 };
 
 }  // namespace yr

@@ -1,10 +1,11 @@
-// FOOT HILLS played in the test headset: the drawing autopilot decides where
+// FOOT HILLS played in the test headset: the level bot decides where
 // the right hand points and when its button is held, and those become the
 // hand's aim pose and button in the runtime, so everything the game sees
 // comes through OpenXR. Every frame goes back with both eyes.
 #include <gtest/gtest.h>
 
-#include "app/DrawingAutopilot.h"
+#include "game/LevelCatalogue.h"
+#include "bots/EveryBot.h"
 #include "platform/render/Camera.h"
 #include "racer/Kitten.h"
 #include "support/XrFixture.h"
@@ -14,7 +15,7 @@ using namespace yr;
 
 namespace {
 
-// The hand the autopilot asks for, as the headset would report it.
+// The hand the bot asks for, as the headset would report it.
 void handToHeadset(Engine& engine, ScriptedController& pilot, Input& scratch) {
     GameObject* anchor = engine.find(kRightHandAnchorName);
     Camera* camera = Camera::main(engine);
@@ -49,12 +50,11 @@ TEST(HeadsetLevel, FootHillsIsDrawnByPointingAScriptedHandAndTheRaceStarts) {
     xrtest::setHandActive(0, false);  // one controller, as the game expects
 
     ScriptedController pilot;
-    app::DrawingAutopilot autopilot(pilot);
-    std::vector<std::string> said;
-    autopilot.onMessage = [&](const std::string& m) { said.push_back(m); };
+    bots::Autopilot everyBot(pilot);
+    bots::LevelBot& autopilot = everyBot.bots.level;
     Input scratch;
 
-    ASSERT_TRUE(game.engine.scenes().loadScene(app::firstLevelName()));
+    ASSERT_TRUE(game.engine.scenes().loadScene(LevelCatalogue::game().firstLevelScene()));
     game.step();
     GameObject* yarnObject = game.engine.find("Yarn");
     ASSERT_NE(yarnObject, nullptr);

@@ -1,23 +1,25 @@
 #pragma once
-// A bot that plays the drawing phase the way a person does: with the
-// hand-held controller. Fed through the scripted controller's driver at the
-// start of every frame, it points the right hand at the ground a little ahead
-// of the yarn and holds the primary button, following a loop it planned
-// through the level's crystals (and its golden burger) and back to the start.
-// It reads the scene to see where things are; everything it does goes
-// through the controller.
+// The bot of a level: it draws the loop and races it, the way a person does,
+// with the hand-held controller. In the drawing phase it points the right
+// hand at the ground a little ahead of the yarn and holds the primary
+// button, following a loop it planned through the level's crystals (and its
+// golden burger) and back to the start; once the count-down has let the
+// racers go, its racing half (RacePilot) drives, clicks through the
+// announcement and confirms the results with the pointer. It reads the
+// scene to see where things are; everything it does goes through the
+// controller.
 //
 // It works level after level: a new yarn means a new plan. It says what
-// happens through `onMessage`: "loop closed: ..." when the drawing ends and
-// "race started: ..." when the count-down has released every racer.
-#include <functional>
+// happens: "loop closed: ..." when the drawing ends, "race started: ..."
+// when the count-down has released every racer, the results ("race over:
+// ...", one line per place, the best time) when their panel shows, and
+// whether the pointer confirmed them.
 #include <string>
 #include <vector>
 
-#include "app/LoopPlanner.h"
-#include "app/PracticeAutopilot.h"
-#include "app/RaceAutopilot.h"
-#include "game/LevelCatalogue.h"
+#include "bots/Bot.h"
+#include "bots/LoopPlanner.h"
+#include "bots/RacePilot.h"
 #include "platform/core/Engine.h"
 #include "platform/vr/ScriptedController.h"
 
@@ -25,7 +27,7 @@ namespace yr {
 class Yarn;
 }
 
-namespace yr::app {
+namespace yr::bots {
 
 // The solid things standing on the level's ground that a rolling yarn could
 // bump into, as circles: enabled colliders that are not triggers, not the
@@ -34,22 +36,21 @@ namespace yr::app {
 // footprint, though they are triggers: rolling into one ends the plan.
 std::vector<GroundCircle> groundObstacles(Engine& engine, const GameObject& yarn);
 
-// The level the autopilot plays when it is not told another: the level
-// catalogue's first level, on its easy scene.
-inline const std::string& firstLevelName() { return LevelCatalogue::game().firstLevelScene(); }
-
-class DrawingAutopilot {
+class LevelBot : public Bot {
 public:
-    // Installs itself as the controller's driver; the controller must stay
-    // the runtime's backend while the autopilot lives.
-    explicit DrawingAutopilot(ScriptedController& controller);
-    ~DrawingAutopilot();
-    DrawingAutopilot(const DrawingAutopilot&) = delete;
-    DrawingAutopilot& operator=(const DrawingAutopilot&) = delete;
+    void begin(Engine& engine) override;
+    void drive(Engine& engine, ScriptedController& controller) override;
+    // The results panel shows.
+    bool outcomeShown() const override { return race_.resultsShown(); }
+    // The bot has clicked the results' continue button (or found none).
+    bool done() const override { return race_.confirmTried(); }
+    // The loop not closed within two minutes, the race not started by the
+    // count-down, or the race not over within ten minutes.
+    std::string failure(const Engine& engine) const override;
+    // One line per racer of the last race (RacePilot::report).
+    std::vector<std::string> report() const override { return race_.report(); }
 
-    std::function<void(const std::string&)> onMessage;
-
-    // The current level, as the autopilot saw it at the start of this frame.
+    // The current level, as the bot saw it at the start of this frame.
     bool drawing() const { return phase_ == Phase::Drawing; }
     bool loopClosed() const { return phase_ >= Phase::Closed; }
     // The player's racer has been let go (the count-down shows its last mark).
@@ -63,13 +64,8 @@ public:
     const LoopPlan& plan() const { return plan_; }
     int replans() const { return replans_; }
     // Once the race is on, the racing half drives; its tally of the racers.
-    const RaceAutopilot& race() const { return race_; }
-    std::vector<std::string> raceReport() const { return race_.report(); }
-    // A level without a yarn may be the shooting practice; the bot plays it.
-    const PracticeAutopilot& practice() const { return practice_; }
-    // The run has come to its end: the race's results, or the practice's.
-    bool runOver() const { return race_.confirmTried() || practice_.over(); }
-    // Every race from now on is paused once, as RaceAutopilot::pauseDuringRace.
+    const RacePilot& race() const { return race_; }
+    // Every race from now on is paused once, as RacePilot::pauseDuringRace.
     void pauseDuringRace(float atRaceSeconds, float seconds) {
         pauseAt_ = atRaceSeconds;
         pauseFor_ = seconds;
@@ -84,19 +80,18 @@ private:
         Vector2 point;
     };
 
-    void drive(Engine& engine, ScriptedController& controller);
     void beginLevel(GameObject& yarnObject);
     void plan(Engine& engine, Yarn& yarn);
     void follow(Engine& engine, Yarn& yarn, ScriptedController::LiveHand& hand);
     void watchTheEnd(Engine& engine, Yarn& yarn);
-    void say(const std::string& text);
+    // The race's results and their confirmation, said once each.
+    void sayTheOutcome();
 
     Vector2 pointAt(float s) const;
     float project(Vector2 p) const;
     float groundHeight(Engine& engine, Vector2 p, float fallback) const;
     bool collected(const Visit& v) const;
 
-    ScriptedController& controller_;
     Ref<GameObject> yarnObject_;
     Phase phase_ = Phase::NoLevel;
     int framesSeen_ = 0;
@@ -114,9 +109,9 @@ private:
     float backOffUntil_ = -1;
     float lastPlanAt_ = 0;
     int replans_ = 0;
-    RaceAutopilot race_;
+    RacePilot race_;
+    bool resultsSaid_ = false, confirmSaid_ = false;
     float pauseAt_ = -1, pauseFor_ = 0;
-    PracticeAutopilot practice_;
 };
 
-}  // namespace yr::app
+}  // namespace yr::bots

@@ -1,19 +1,28 @@
-#include "app/RaceAutopilot.h"
+#include "bots/RacePilot.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "ai/CatAI.h"
+#include "bots/Hands.h"
 #include "game/StoredKeys.h"
 #include "platform/render/Camera.h"
 #include "racer/Kitten.h"
 
-namespace yr::app {
+namespace yr::bots {
 
 namespace {
 
 Vector3 flat(Vector3 v) { return {v.x, 0, v.z}; }
+
+RacePilot::Tally tallyFor(Kitten& racer, bool you) {
+    RacePilot::Tally t;
+    t.racer = &racer;
+    t.character = racer.characterName();
+    t.you = you;
+    return t;
+}
 
 // "1 coin", "3 coins".
 std::string plural(int n, const char* what) { return std::to_string(n) + " " + what + (n == 1 ? "" : "s"); }
@@ -29,18 +38,9 @@ Vector3 nearestOnSegment(Vector3 p, Vector3 a, Vector3 b) {
 
 }  // namespace
 
-void RaceAutopilot::letGo(ScriptedController& controller) {
-    ScriptedController::LiveHand& hand = controller.hand(Hand::Right);
-    hand.trigger = 0;
-    hand.primary = false;
-    hand.acceleration = Vector3::zero();
-    hand.orientation.z = 0;
-    hand.touch = false;
-}
-
 // Signed distance of the path from the racer along its right axis: positive
 // when the path lies to its right.
-float RaceAutopilot::offPath(const Kitten& racer) const {
+float RacePilot::offPath(const Kitten& racer) const {
     const auto& path = *racer.savedPositions;
     if (path.size() < 2) return 0;
     const size_t next = size_t(racer.nextPos) % path.size();
@@ -52,7 +52,7 @@ float RaceAutopilot::offPath(const Kitten& racer) const {
 
 // A rival just ahead on the racer's line; `side` says which way is free
 // (+1 right, -1 left).
-bool RaceAutopilot::blocked(const Kitten& player, float* side) const {
+bool RacePilot::blocked(const Kitten& player, float* side) const {
     const Transform& me = player.transform();
     for (const Tally& t : tallies_) {
         const Kitten* rival = t.racer.get();
@@ -68,22 +68,22 @@ bool RaceAutopilot::blocked(const Kitten& player, float* side) const {
     return false;
 }
 
-RaceAutopilot::Tally* RaceAutopilot::tallyOf(const GameObject* racer) {
+RacePilot::Tally* RacePilot::tallyOf(const GameObject* racer) {
     if (!racer) return nullptr;
     for (Tally& t : tallies_)
         if (const Kitten* k = t.racer.get(); k && &k->gameObject() == racer) return &t;
     return nullptr;
 }
 
-void RaceAutopilot::count(Engine& engine, Kitten& player) {
+void RacePilot::count(Engine& engine, Kitten& player) {
     if (tallies_.empty() || player_.get() != &player) {
         tallies_.clear();
         player_ = &player;
         // The player's racer first, then the competitors in the order the
         // level lists them.
-        tallies_.push_back({&player, player.characterName(), true});
+        tallies_.push_back(tallyFor(player, true));
         for (GameObject* o : engine.findObjectsWithTag("Competitor"))
-            if (auto* k = o->getComponent<Kitten>()) tallies_.push_back({k, k->characterName(), false});
+            if (auto* k = o->getComponent<Kitten>()) tallies_.push_back(tallyFor(*k, false));
         for (Tally& t : tallies_) {
             t.lastNextPos = t.racer->nextPos;
             t.lastBurgers = t.racer->amountOfBurgers;
@@ -115,7 +115,7 @@ void RaceAutopilot::count(Engine& engine, Kitten& player) {
     }
 }
 
-void RaceAutopilot::drive(Engine& engine, ScriptedController& controller, Kitten& player) {
+void RacePilot::drive(Engine& engine, ScriptedController& controller, Kitten& player) {
     count(engine, player);
     ScriptedController::LiveHand& hand = controller.hand(Hand::Right);
     hand.aimAt.reset();
@@ -151,7 +151,7 @@ void RaceAutopilot::drive(Engine& engine, ScriptedController& controller, Kitten
 
 // The nearest weapon crate ahead within reach of a swerve, while the racer
 // holds no burger.
-GameObject* RaceAutopilot::crateAhead(Engine& engine, const Kitten& player) const {
+GameObject* RacePilot::crateAhead(Engine& engine, const Kitten& player) const {
     if (player.collectedElement.name == "BURGER" && player.amountOfBurgers > 0) return nullptr;
     const Transform& me = player.transform();
     GameObject* best = nullptr;
@@ -168,7 +168,7 @@ GameObject* RaceAutopilot::crateAhead(Engine& engine, const Kitten& player) cons
     return best;
 }
 
-Kitten* RaceAutopilot::rivalAhead(const Kitten& player, float range) const {
+Kitten* RacePilot::rivalAhead(const Kitten& player, float range) const {
     const Transform& me = player.transform();
     Kitten* best = nullptr;
     float bestDistance = range;
@@ -186,7 +186,7 @@ Kitten* RaceAutopilot::rivalAhead(const Kitten& player, float range) const {
 }
 
 // Turns the head so the eyes look at `target`, or straight ahead.
-void RaceAutopilot::lookAt(Engine& engine, ScriptedController& controller, const Vector3* target) {
+void RacePilot::lookAt(Engine& engine, ScriptedController& controller, const Vector3* target) {
     Camera* cam = Camera::main(engine);
     if (!cam) return;
     Vector3 want;
@@ -202,7 +202,7 @@ void RaceAutopilot::lookAt(Engine& engine, ScriptedController& controller, const
     controller.head() = want;
 }
 
-void RaceAutopilot::useWeapons(Engine& engine, ScriptedController& controller, Kitten& player) {
+void RacePilot::useWeapons(Engine& engine, ScriptedController& controller, Kitten& player) {
     ScriptedController::LiveHand& hand = controller.hand(Hand::Right);
     // A double tap in progress: touch, let go, touch, let go, a frame each.
     if (tapSteps_ > 0) {
@@ -239,7 +239,7 @@ void RaceAutopilot::useWeapons(Engine& engine, ScriptedController& controller, K
 }
 
 // The announcement waits for a click; then the results panel shows.
-void RaceAutopilot::afterTheEnd(Engine& engine, ScriptedController& controller, Kitten& player) {
+void RacePilot::afterTheEnd(Engine& engine, ScriptedController& controller, Kitten& player) {
     letGo(controller);
     ScriptedController::LiveHand& hand = controller.hand(Hand::Right);
     if (player.catGodPhase && !clicked_) {
@@ -266,14 +266,7 @@ void RaceAutopilot::afterTheEnd(Engine& engine, ScriptedController& controller, 
     confirmStep_ = 3;
 }
 
-void RaceAutopilot::pointAndClick(ScriptedController& controller, const GameObject& target, int& step) {
-    ScriptedController::LiveHand& hand = controller.hand(Hand::Right);
-    hand.aimAt = target.transform().position();
-    hand.primary = step == 0;  // a click counts when the button comes up
-    ++step;
-}
-
-bool RaceAutopilot::pauseSteps(Engine& engine, ScriptedController& controller, Kitten& player) {
+bool RacePilot::pauseSteps(Engine& engine, ScriptedController& controller, Kitten& player) {
     if (pauseAt_ < 0 || pauseStep_ >= 4) return false;
     ScriptedController::LiveHand& hand = controller.hand(Hand::Right);
     const float now = engine.time().unscaledTime();
@@ -305,7 +298,7 @@ bool RaceAutopilot::pauseSteps(Engine& engine, ScriptedController& controller, K
     }
 }
 
-void RaceAutopilot::readResults(Engine& engine, Kitten& player) {
+void RacePilot::readResults(Engine& engine, Kitten& player) {
     const bool allCoins = player.amountOfCompetitors > 0
                               ? player.coinsCollectedByAll >= player.amountOfCoinsBeforeRace
                               : player.amountOfCoins >= float(player.amountOfCoinsBeforeRace);
@@ -333,7 +326,7 @@ void RaceAutopilot::readResults(Engine& engine, Kitten& player) {
     results_.push_back(line);
 }
 
-std::vector<std::string> RaceAutopilot::report() const {
+std::vector<std::string> RacePilot::report() const {
     std::vector<std::string> out;
     for (const Tally& t : tallies_) {
         const Kitten* k = t.racer.get();
@@ -364,4 +357,4 @@ std::vector<std::string> RaceAutopilot::report() const {
     return out;
 }
 
-}  // namespace yr::app
+}  // namespace yr::bots

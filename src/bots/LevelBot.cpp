@@ -1,9 +1,10 @@
-#include "app/DrawingAutopilot.h"
+#include "bots/LevelBot.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
+#include "bots/Hands.h"
 #include "objects/CatGodTeleport.h"
 #include "objects/TeleportCylinder.h"
 #include "objects/deathGround.h"
@@ -12,7 +13,7 @@
 #include "racer/Kitten.h"
 #include "track/Yarn.h"
 
-namespace yr::app {
+namespace yr::bots {
 
 namespace {
 
@@ -28,8 +29,14 @@ constexpr float kMissedBy = 2.5f;        // past a crystal this far: plan again
 constexpr float kStuckSpeed = 0.3f;
 constexpr float kStuckSeconds = 1.5f;
 constexpr float kBackOffSeconds = 0.7f;
-// The hand, in the camera rig: low and to the right of the eyes.
-constexpr Vector3 kHandInRig{0.22f, -0.32f, 0.3f};
+
+// How long each part of a level may take before the bot gives up on it, in
+// seconds of level time: the loop closes within two minutes, the count-down
+// then starts the race within a few seconds, and a race ends on its clock
+// long before ten minutes.
+constexpr float kLoopLimit = 120.0f;
+constexpr float kStartLimit = 8.0f;
+constexpr float kRaceLimit = 600.0f;
 
 Vector2 flat(Vector3 v) { return {v.x, v.z}; }
 
@@ -132,20 +139,15 @@ std::vector<GroundCircle> groundObstacles(Engine& engine, const GameObject& yarn
     return out;
 }
 
-DrawingAutopilot::DrawingAutopilot(ScriptedController& controller) : controller_(controller) {
-    controller_.setDriver([this](Engine& engine, ScriptedController& c) { drive(engine, c); });
+void LevelBot::begin(Engine&) {
+    // The yarn of the new scene starts a new level at the next frame.
+    yarnObject_ = {};
+    phase_ = Phase::NoLevel;
 }
 
-DrawingAutopilot::~DrawingAutopilot() { controller_.setDriver(nullptr); }
-
-void DrawingAutopilot::say(const std::string& text) {
-    if (onMessage) onMessage(text);
-}
-
-void DrawingAutopilot::drive(Engine& engine, ScriptedController& controller) {
+void LevelBot::drive(Engine& engine, ScriptedController& controller) {
+    holdController(controller);
     ScriptedController::LiveHand& hand = controller.hand(Hand::Right);
-    hand.connected = true;
-    hand.position = kHandInRig;
 
     GameObject* yarnObject = yarnObject_.get();
     if (!yarnObject || yarnObject->isDestroyed()) {
@@ -153,7 +155,6 @@ void DrawingAutopilot::drive(Engine& engine, ScriptedController& controller) {
         if (!found || !found->getComponent<Yarn>()) {
             phase_ = Phase::NoLevel;
             hand.primary = false;
-            practice_.drive(engine, controller);
             return;
         }
         beginLevel(*found);
@@ -167,7 +168,10 @@ void DrawingAutopilot::drive(Engine& engine, ScriptedController& controller) {
         watchTheEnd(engine, yarn);
         if (phase_ == Phase::Raced)
             if (GameObject* k = yarn.kitten.get())
-                if (auto* player = k->getComponent<Kitten>()) race_.drive(engine, controller, *player);
+                if (auto* player = k->getComponent<Kitten>()) {
+                    race_.drive(engine, controller, *player);
+                    sayTheOutcome();
+                }
         return;
     }
     // The yarn sets itself up in its first frame; plan in the next one.
@@ -179,7 +183,27 @@ void DrawingAutopilot::drive(Engine& engine, ScriptedController& controller) {
     follow(engine, yarn, hand);
 }
 
-void DrawingAutopilot::beginLevel(GameObject& yarnObject) {
+void LevelBot::sayTheOutcome() {
+    if (race_.resultsShown() && !resultsSaid_) {
+        resultsSaid_ = true;
+        for (const std::string& line : race_.results()) say(line);
+    }
+    if (race_.confirmTried() && !confirmSaid_) {
+        confirmSaid_ = true;
+        say(race_.confirmed() ? "results confirmed with the pointer" : "the results would not be confirmed");
+    }
+}
+
+std::string LevelBot::failure(const Engine& engine) const {
+    const float levelTime = engine.time().timeSinceLevelLoad();
+    if (drawing() && levelTime > kLoopLimit) return "the autopilot did not close the loop within two minutes";
+    if (loopClosed() && !raceStarted() && levelTime > closedAt_ + kStartLimit)
+        return "the count-down did not start the race";
+    if (raceStarted() && !race_.resultsShown() && levelTime > racedAt_ + kRaceLimit) return "the race did not end";
+    return {};
+}
+
+void LevelBot::beginLevel(GameObject& yarnObject) {
     yarnObject_ = yarnObject.ref();
     phase_ = Phase::Waiting;
     framesSeen_ = 0;
@@ -192,11 +216,12 @@ void DrawingAutopilot::beginLevel(GameObject& yarnObject) {
     progress_ = 0;
     slowSince_ = backOffUntil_ = -1;
     replans_ = 0;
-    race_ = RaceAutopilot();
+    race_ = RacePilot();
+    resultsSaid_ = confirmSaid_ = false;
     if (pauseAt_ >= 0) race_.pauseDuringRace(pauseAt_, pauseFor_);
 }
 
-void DrawingAutopilot::plan(Engine& engine, Yarn& yarn) {
+void LevelBot::plan(Engine& engine, Yarn& yarn) {
     GameObject& yarnObject = yarn.gameObject();
     const Vector2 here = flat(yarnObject.transform().position());
     // The loop closes near the first recorded point.
@@ -249,7 +274,7 @@ void DrawingAutopilot::plan(Engine& engine, Yarn& yarn) {
     phase_ = Phase::Drawing;
 }
 
-Vector2 DrawingAutopilot::pointAt(float s) const {
+Vector2 LevelBot::pointAt(float s) const {
     if (route_.empty()) return {};
     if (s <= 0) return route_.front();
     for (size_t i = 1; i < route_.size(); ++i)
@@ -262,7 +287,7 @@ Vector2 DrawingAutopilot::pointAt(float s) const {
 
 // Arc length of the nearest point of the route a little behind or ahead of
 // the progress so far; the bot never skips ahead to a far part of the loop.
-float DrawingAutopilot::project(Vector2 p) const {
+float LevelBot::project(Vector2 p) const {
     float best = progress_, bestDist = 1e30f;
     for (size_t i = 1; i < route_.size(); ++i) {
         if (routeAt_[i] < progress_ - 1.0f || routeAt_[i - 1] > progress_ + 6.0f) continue;
@@ -278,7 +303,7 @@ float DrawingAutopilot::project(Vector2 p) const {
     return best;
 }
 
-float DrawingAutopilot::groundHeight(Engine& engine, Vector2 p, float fallback) const {
+float LevelBot::groundHeight(Engine& engine, Vector2 p, float fallback) const {
     RaycastHit hit;
     if (physics::raycast(engine, Vector3(p.x, fallback + 60, p.y), Vector3::down(), hit, PhysicsWorld::kInfinity,
                          layers::kPointer) &&
@@ -287,7 +312,7 @@ float DrawingAutopilot::groundHeight(Engine& engine, Vector2 p, float fallback) 
     return fallback;
 }
 
-bool DrawingAutopilot::collected(const Visit& v) const {
+bool LevelBot::collected(const Visit& v) const {
     if (!v.crystal) return false;  // the start: the loop closing ends the drawing
     GameObject* c = v.crystal.get();
     if (!c || !c->activeInHierarchy()) return true;
@@ -295,7 +320,7 @@ bool DrawingAutopilot::collected(const Visit& v) const {
     return !trigger || !trigger->enabled();
 }
 
-void DrawingAutopilot::follow(Engine& engine, Yarn& yarn, ScriptedController::LiveHand& hand) {
+void LevelBot::follow(Engine& engine, Yarn& yarn, ScriptedController::LiveHand& hand) {
     GameObject& yarnObject = yarn.gameObject();
     const float now = engine.time().timeSinceLevelLoad();
     const Vector3 pos3 = yarnObject.transform().position();
@@ -358,7 +383,7 @@ void DrawingAutopilot::follow(Engine& engine, Yarn& yarn, ScriptedController::Li
     hand.primary = true;
 }
 
-void DrawingAutopilot::watchTheEnd(Engine& engine, Yarn& yarn) {
+void LevelBot::watchTheEnd(Engine& engine, Yarn& yarn) {
     const float now = engine.time().timeSinceLevelLoad();
     if (phase_ < Phase::Closed) {
         phase_ = Phase::Closed;
@@ -383,4 +408,4 @@ void DrawingAutopilot::watchTheEnd(Engine& engine, Yarn& yarn) {
     }
 }
 
-}  // namespace yr::app
+}  // namespace yr::bots

@@ -1,5 +1,5 @@
 #pragma once
-// The bot's hands once the race is on: it holds the trigger, rolls the
+// The level bot's hands once the race is on: it holds the trigger, rolls the
 // controller to stay near the path and flicks it to get past a rival that
 // blocks its way, all through the scripted controller as a person would.
 // It also keeps the tally of every racer that the run prints at the end:
@@ -20,14 +20,12 @@ namespace yr {
 class Kitten;
 }
 
-namespace yr::app {
+namespace yr::bots {
 
-class RaceAutopilot {
+class RacePilot {
 public:
     // One frame of racing, before the frame's input is read.
     void drive(Engine& engine, ScriptedController& controller, Kitten& player);
-    // Lets go of everything (the race is over or the level went away).
-    static void letGo(ScriptedController& controller);
 
     struct Tally {
         Ref<Kitten> racer;
@@ -103,8 +101,6 @@ private:
     std::vector<Tally> tallies_;
     // The pause's and the confirmation's steps; true while it has the hand.
     bool pauseSteps(Engine& engine, ScriptedController& controller, Kitten& player);
-    // Points at the object and clicks: down in one frame, up in the next.
-    static void pointAndClick(ScriptedController& controller, const GameObject& target, int& step);
 
     std::vector<std::string> results_;
     bool clicked_ = false;
@@ -120,4 +116,4 @@ private:
     Ref<Kitten> player_;
 };
 
-}  // namespace yr::app
+}  // namespace yr::bots

@@ -1,16 +1,19 @@
-#include "app/PracticeAutopilot.h"
+#include "bots/PracticeBot.h"
 
 #include <cstdio>
 #include <limits>
 
 #include "aiming/Shooter.h"
+#include "bots/Hands.h"
 #include "platform/render/Camera.h"
 
-namespace yr::app {
+namespace yr::bots {
 
 namespace {
 
 constexpr const char* kTargetName = "Pupcake";
+// Every target is hit well within this much level time.
+constexpr float kPracticeLimit = 300.0f;
 
 int targetsLeft(Engine& engine) {
     int n = 0;
@@ -21,7 +24,7 @@ int targetsLeft(Engine& engine) {
 
 }  // namespace
 
-void PracticeAutopilot::pickTarget(Engine& engine) {
+void PracticeBot::pickTarget(Engine& engine) {
     GameObject* eye = shooter_.get();
     if (!eye) return;
     const Vector3 from = eye->transform().position();
@@ -34,7 +37,7 @@ void PracticeAutopilot::pickTarget(Engine& engine) {
     }
 }
 
-void PracticeAutopilot::lookAt(Engine&, ScriptedController& controller, Vector3 point) {
+void PracticeBot::lookAt(Engine&, ScriptedController& controller, Vector3 point) {
     GameObject* eye = shooter_.get();
     Transform& cam = eye->transform();
     const Transform* parent = cam.parent();
@@ -45,7 +48,24 @@ void PracticeAutopilot::lookAt(Engine&, ScriptedController& controller, Vector3 
     controller.head() = head.eulerAngles();
 }
 
-void PracticeAutopilot::drive(Engine& engine, ScriptedController& controller) {
+void PracticeBot::begin(Engine&) {
+    target_ = {};
+    shooter_ = {};
+    targets_ = 0;
+    result_.clear();
+}
+
+std::string PracticeBot::failure(const Engine& engine) const {
+    if (started() && !over() && engine.time().timeSinceLevelLoad() > kPracticeLimit)
+        return "the autopilot did not hit every practice target";
+    return {};
+}
+
+void PracticeBot::drive(Engine& engine, ScriptedController& controller) {
+    // The controller in hand, its button let go: the practice is played by
+    // the gaze.
+    holdController(controller);
+    controller.hand(Hand::Right).primary = false;
     if (over()) return;
     if (!shooter_.get()) {
         Camera* cam = Camera::main(engine);
@@ -61,6 +81,7 @@ void PracticeAutopilot::drive(Engine& engine, ScriptedController& controller) {
         std::snprintf(line, sizeof line, "shooting practice over: %d of %d targets hit in %.1f s",
                       targets_ - targetsLeft(engine), targets_, engine.time().timeSinceLevelLoad());
         result_ = line;
+        say(result_);
         return;
     }
     if (!target_.get()) pickTarget(engine);
@@ -68,4 +89,4 @@ void PracticeAutopilot::drive(Engine& engine, ScriptedController& controller) {
     if (GameObject* t = target_.get()) lookAt(engine, controller, t->transform().position() + Vector3(0, 0.75f, 0));
 }
 
-}  // namespace yr::app
+}  // namespace yr::bots

@@ -1,17 +1,17 @@
-// The autopilot's loop planning on small made-up fields.
+// The level bot's loop planning on small made-up fields.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "app/DrawingAutopilot.h"
-#include "app/LoopPlanner.h"
+#include "bots/LevelBot.h"
+#include "bots/LoopPlanner.h"
 #include "objects/CatGodTeleport.h"
 #include "objects/TeleportCylinder.h"
 #include "objects/deathGround.h"
 #include "platform/physics/Physics.h"
 
 using namespace yr;
-using namespace yr::app;
+using namespace yr::bots;
 
 namespace {
 
@@ -156,7 +156,7 @@ TEST(LoopPlanner, KillZonesAndTeleportsAreObstaclesByTheirFootprintThoughTheyAre
     pickup.addComponent<BoxCollider>().isTrigger = true;
     engine.step(Time::kFixedDeltaTime);
 
-    const std::vector<GroundCircle> circles = app::groundObstacles(engine, yarn);
+    const std::vector<GroundCircle> circles = groundObstacles(engine, yarn);
     struct Case {
         Vector2 at;
         bool blocked;

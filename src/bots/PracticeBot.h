@@ -1,20 +1,27 @@
 #pragma once
-// The bot's way through the shooting practice: it turns its head to the
+// The bot of the shooting practice: it turns its head to the
 // nearest practice target and stares at it until the lock-on throws a homing
 // burger and the target is gone, then takes the next, as a person with the
 // headset on would. It reads the scene to see where the targets are;
 // everything it does goes through the scripted controller.
 #include <string>
 
+#include "bots/Bot.h"
 #include "platform/core/Engine.h"
 #include "platform/vr/ScriptedController.h"
 
-namespace yr::app {
+namespace yr::bots {
 
-class PracticeAutopilot {
+class PracticeBot : public Bot {
 public:
+    void begin(Engine& engine) override;
     // One frame of the practice, before the frame's input is read.
-    void drive(Engine& engine, ScriptedController& controller);
+    void drive(Engine& engine, ScriptedController& controller) override;
+    // The end menu shows once every target is hit; that ends its part.
+    bool outcomeShown() const override { return over(); }
+    bool done() const override { return over(); }
+    // The targets not all hit within five minutes.
+    std::string failure(const Engine& engine) const override;
 
     bool started() const { return targets_ > 0; }
     // Every target is hit and the end menu shows.
@@ -33,4 +40,4 @@ private:
     std::string result_;
 };
 
-}  // namespace yr::app
+}  // namespace yr::bots

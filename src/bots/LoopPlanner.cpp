@@ -1,10 +1,10 @@
-#include "app/LoopPlanner.h"
+#include "bots/LoopPlanner.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-namespace yr::app {
+namespace yr::bots {
 
 namespace {
 
@@ -181,4 +181,4 @@ LoopPlan planReturn(Vector2 from, Vector2 start, float travelled, std::span<cons
     return planWay(from, start, std::max(travelled, 1e-3f), crystals, obstacles, options);
 }
 
-}  // namespace yr::app
+}  // namespace yr::bots

@@ -1,5 +1,5 @@
 #pragma once
-// Plans the drawing autopilot's loop on the ground plane (world x and z):
+// Plans the level bot's loop on the ground plane (world x and z):
 // a short round trip from the yarn's start through every crystal and back,
 // routed round the obstacles, that does not pass the start again before the
 // end (passing it would close the loop early).
@@ -8,7 +8,7 @@
 
 #include "platform/math/Vector.h"
 
-namespace yr::app {
+namespace yr::bots {
 
 // Something the yarn must not roll into, as a circle on the ground.
 struct GroundCircle {
@@ -62,4 +62,4 @@ LoopPlan planLoop(Vector2 start, std::span<const Vector2> crystals, std::span<co
 LoopPlan planReturn(Vector2 from, Vector2 start, float travelled, std::span<const Vector2> crystals,
                     std::span<const GroundCircle> obstacles, const LoopPlanOptions& options = {});
 
-}  // namespace yr::app
+}  // namespace yr::bots
