@@ -19,7 +19,8 @@ Engine* gCurrent = nullptr;
 
 Engine* Engine::current() { return gCurrent; }
 
-Engine::Engine(EngineConfig config) : random_(config.seed), scenes_(*this), scheduler_(time_) {
+Engine::Engine(EngineConfig config)
+    : random_(config.seed), scenes_(*this), scheduler_(time_), prefsLockWait_(config.prefsLockWait) {
     previous_ = gCurrent;
     gCurrent = this;
     if (config.dataDir.empty()) {
@@ -59,7 +60,7 @@ Engine::~Engine() {
 PreferenceStore& Engine::prefs() {
     if (!prefs_) {
         prefs_ = prefsInMemory_ ? PreferenceStore::openInMemory()
-                                : PreferenceStore::open(storage::preferenceStorePath(dataDir_));
+                                : PreferenceStore::open(storage::preferenceStorePath(dataDir_), prefsLockWait_);
     }
     return *prefs_;
 }
@@ -358,6 +359,12 @@ void Engine::step(float frameTime) {
     time_.deltaTime_ = dt * time_.timeScale_;
     time_.time_ += double(time_.deltaTime_);
     ++time_.frameCount_;
+
+    // Progress the file could not take yet goes in as soon as it can.
+    if (prefs_ && !prefs_->savesToFile() && time_.unscaledTime_ >= prefsRetryAt_) {
+        prefs_->retry();
+        prefsRetryAt_ = time_.unscaledTime_ + PreferenceStore::kRetrySeconds;
+    }
 
     for (auto& s : systems_) s->beginFrame(*this);
 

@@ -7,7 +7,9 @@
 //      the new scene is built, time since level load restarts at 0);
 //   2. the clock advances by the frame time (clamped to 1/3 s), scaled by the
 //      time scale;
-//   3. systems' beginFrame (input snapshot, file loads completing, VR poses);
+//   3. systems' beginFrame (input snapshot, file loads completing, VR poses),
+//      after a preference file that waits for its writes is tried again
+//      (every two seconds);
 //   4. started hooks of components that have not started yet;
 //   5. fixed steps, as many as the scaled time allows, each: fixed hooks of
 //      every component, then each system's physicsStep (the physics world
@@ -20,6 +22,7 @@
 //  11. systems' endFrame.
 // Time scale 0 runs no fixed steps and stops scaled time and the waits on it.
 // The loop never reads the wall clock: the caller passes the frame time.
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -64,6 +67,8 @@ struct EngineConfig {
     // The app data folder. Empty: a fresh temporary folder, removed with the
     // engine, and a preference store in memory (what tests want).
     std::string dataDir;
+    // How long opening the preference file waits for another program's lock.
+    std::chrono::milliseconds prefsLockWait{2000};
 };
 
 class Engine {
@@ -84,6 +89,8 @@ public:
     SceneManager& scenes() { return scenes_; }
     Scheduler& scheduler() { return scheduler_; }
     PreferenceStore& prefs();
+    // The store if something has opened it, else null (opens nothing).
+    PreferenceStore* prefsIfOpen() { return prefs_.get(); }
     FileLoader& files();
     const std::string& dataDir() const { return dataDir_; }
     AssetLibrary& assets() { return assets_; }
@@ -249,6 +256,8 @@ private:
     bool quitRequested_ = false;
     std::unique_ptr<PreferenceStore> prefs_;
     bool prefsInMemory_ = false;
+    std::chrono::milliseconds prefsLockWait_{2000};
+    double prefsRetryAt_ = 0;  // unscaled time of the next try of a preference file that waits
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     // Mutable: a list for a type is made by the first look-up, which is const.

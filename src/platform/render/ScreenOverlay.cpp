@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/storage/PreferenceStore.h"
+
 namespace yr {
 
 float ScreenOverlay::scaleFor(const Screen& screen) {
@@ -26,6 +28,18 @@ void ScreenOverlay::beginFrame(Engine& engine) {
     float y = float(screen.height) - margin - size;
     for (auto it = notices_.rbegin(); it != notices_.rend(); ++it, y -= step)
         text({it->text, float(screen.width) - margin, y, size, Color::white(), Color{0.05f, 0.05f, 0.1f, 0.75f}, 1.0f});
+
+    // For as long as it lasts, at the bottom in the middle: what is won now
+    // may be lost, and the player should know before playing on.
+    if (PreferenceStore* prefs = engine.prefsIfOpen(); prefs && !prefs->savesToFile())
+        text({unsavedText(*prefs), float(screen.width) / 2, float(screen.height) - margin - size, size,
+              Color{1.0f, 0.85f, 0.3f, 1.0f}, Color{0.25f, 0.05f, 0.05f, 0.85f}, 0.5f});
+}
+
+std::string ScreenOverlay::unsavedText(const PreferenceStore& prefs) {
+    return prefs.lockedByAnotherProgram()
+               ? "Progress is not being saved: another program is using the save file. Trying again..."
+               : "Progress is not being saved: the save file cannot be written. Trying again...";
 }
 
 }  // namespace yr

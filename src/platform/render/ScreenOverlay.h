@@ -3,7 +3,8 @@
 // display, the control help, small prompts. Lines are queued each frame and
 // drawn by the renderer after the 3D image; headless runs simply drop them.
 // Notices (where a screenshot went, which pad took over) stay up on their own
-// for a few seconds, in the lower right corner.
+// for a few seconds, in the lower right corner. While the preference file
+// cannot take the game's progress, a line at the bottom says so.
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "platform/math/Color.h"
 
 namespace yr {
+
+class PreferenceStore;
 
 struct OverlayLine {
     std::string text;
@@ -40,6 +43,8 @@ public:
     // Text sizes follow the window: 1 at 720 pixels high, less in a smaller
     // window (down to 0.5), more in a larger one (up to 1.5).
     static float scaleFor(const Screen& screen);
+    // The bottom line while progress is not being saved.
+    static std::string unsavedText(const PreferenceStore& prefs);
 
 private:
     struct Notice {

@@ -2,15 +2,29 @@
 // The key-value preference store: typed int, float and string values, kept in
 // an SQLite file in the app data folder. Every write is committed durably at
 // once. An absent key reads as 0, 0.0 or "", and so does a key read with
-// another type than it was written with. A store file that fails the
-// integrity check (or is no database at all) is moved aside and a fresh store
-// is started. A file another program holds locked past the wait, or one that
-// cannot be opened for writing, is left alone: the game runs on a store in
-// memory for the session, with one log line. A stored value that does not
-// fit its type (a 64-bit number under an int key, say) is named in the log
-// and reads as absent, and stays in the file until it is written.
+// another type than it was written with.
+//
+// A file the game cannot use is moved aside, with one log line, and a fresh
+// store is started: one that fails the integrity check or is no database at
+// all, and one whose table "prefs" has another shape (another program's, or
+// one written by hand), which the game could neither read nor write.
+//
+// A file another program holds locked past the wait, or one that cannot be
+// opened for writing, is left as it is. The session then reads what the file
+// let it read (nothing, under an exclusive lock) and keeps what it writes in
+// memory; savesToFile() is false, so the player can be told. retry() tries
+// the file again; once it is free the session's writes go into it, in one
+// transaction, over the file's values for those keys, and the file's values
+// for every other key are read in. A write that fails later (a full disk)
+// waits the same way.
+//
+// A stored value that does not fit its type (a 64-bit number under an int
+// key, say) is named in the log and reads as absent, and stays in the file
+// until it is written.
 #include <chrono>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -54,22 +68,46 @@ public:
 
     const std::string& path() const { return path_; }
     // Whether the last write reached the file (a full disk, say, makes it fail;
-    // the value is still kept for this session).
+    // the value is still kept for this session, and written by a later retry).
     bool lastWriteOk() const { return lastWriteOk_; }
+
+    // Every write of the session so far is in the file (always, in memory).
+    bool savesToFile() const { return pending_.empty() && !pendingClearAll_ && !waiting_; }
+    // Why not: another program holds the file locked, or it cannot be written.
+    bool lockedByAnotherProgram() const { return waiting_ && locked_; }
+    // How often the engine tries the file again while the session waits for it.
+    static constexpr double kRetrySeconds = 2.0;
+    // Tries the file once, without waiting for a lock; true when every write
+    // of the session is in it.
+    bool retry();
 
 private:
     PreferenceStore() = default;
-    enum class OpenFault { None, Damaged, Locked, Other };
-    OpenFault openFile(const std::string& path, std::chrono::milliseconds lockWait, std::string& error);
+    enum class OpenFault { None, Damaged, Foreign, Locked, Other };
+    using Cache = std::unordered_map<std::string, Value>;
+    // Opens path_ for reading and writing and reads every row into `rows`.
+    OpenFault connect(std::chrono::milliseconds lockWait, Cache& rows, bool logRowFaults, std::string& error);
+    // What the file lets a reader see while another program holds it.
+    bool readWhileLocked(Cache& rows);
+    // The session's waiting writes into the connected file, in one transaction.
+    bool flushPending(std::string& error);
+    void startWaiting(bool locked);
     void close();
-    void write(std::string_view key, const Value& value);
+    void write(std::string_view key, const std::optional<Value>& value);
 
     std::string path_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* remove_ = nullptr;
-    std::unordered_map<std::string, Value> cache_;
+    Cache cache_;
     bool lastWriteOk_ = true;
+    // The session's writes that are not in the file yet, by key (no value: deleted).
+    std::map<std::string, std::optional<Value>> pending_;
+    bool pendingClearAll_ = false;  // deleteAll() came first
+    bool waiting_ = false;          // the file could not be used; retry() tries it
+    bool locked_ = false;           // ... because another program holds it
+    bool readRows_ = false;         // the file's rows have been read once
+    bool rowFaultsNamed_ = false;   // ... and the ones that do not fit their kind named
 };
 
 }  // namespace yr

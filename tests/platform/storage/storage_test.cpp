@@ -11,6 +11,8 @@
 #include "platform/storage/FileLoader.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/PreferenceStore.h"
+#include "platform/render/ScreenOverlay.h"
+#include "support/VrFixture.h"
 
 using namespace yr;
 namespace fs = std::filesystem;
@@ -92,39 +94,164 @@ TEST(PreferenceStore, CorruptFileIsKeptAsideAndAFreshStoreStarts) {
     EXPECT_EQ(PreferenceStore::open(path)->getInt("CUP"), 1);
 }
 
-TEST(PreferenceStore, AFileLockedByAnotherProgramIsLeftAloneAndTheSessionRunsInMemory) {
-    // What a backup tool or a database browser may hold on the file, with
-    // the file in rollback-journal mode (a writer there locks out readers).
-    const char* locks[] = {"BEGIN IMMEDIATE", "BEGIN EXCLUSIVE"};
-    for (const char* lock : locks) {
-        SCOPED_TRACE(lock);
+// Another program (a backup tool, a database browser) holding the file,
+// with the file in rollback-journal mode (a writer there locks out readers).
+struct HeldFile {
+    sqlite3* other = nullptr;
+    HeldFile(const std::string& path, const char* lock) {
+        EXPECT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(other, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(other, lock, nullptr, nullptr, nullptr), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(other, "UPDATE prefs SET value = 4 WHERE key = 'CUP'", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+    }
+    void letGo() {
+        EXPECT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(other);
+        other = nullptr;
+    }
+    ~HeldFile() {
+        if (other) sqlite3_close(other);
+    }
+};
+
+TEST(PreferenceStore, AFileHeldByAnotherProgramGetsTheSessionsWritesOnceItIsFree) {
+    const struct {
+        const char* lock;
+        int cupWhileHeld;  // what the session can read of the file meanwhile
+    } locks[] = {{"BEGIN IMMEDIATE", 3}, {"BEGIN EXCLUSIVE", 0}};
+    for (const auto& c : locks) {
+        SCOPED_TRACE(c.lock);
         TempDir dir;
         const std::string path = dir.file("prefs.sqlite3");
-        PreferenceStore::open(path)->setInt("CUP", 3);
-        sqlite3* other = nullptr;
-        ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(other, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(other, lock, nullptr, nullptr, nullptr), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(other, "UPDATE prefs SET value = 4 WHERE key = 'CUP'", nullptr, nullptr, nullptr),
-                  SQLITE_OK);
+        {
+            auto first = PreferenceStore::open(path);
+            first->setInt("CUP", 3);
+            first->setFloat("SHOEMOUNTAIN_EASY", 40.0f);
+        }
+        HeldFile held(path, c.lock);
 
         Log::clear();
         auto store = PreferenceStore::open(path, std::chrono::milliseconds(0));
-        store->setInt("LEVEL", 2);  // kept for the session
-        EXPECT_EQ(store->getInt("LEVEL"), 2);
         ASSERT_EQ(Log::lines().size(), 1u);
         EXPECT_NE(Log::lines().at(0).find(path + " is locked by another program"), std::string::npos)
             << Log::lines().at(0);
+        EXPECT_FALSE(store->savesToFile());
+        EXPECT_TRUE(store->lockedByAnotherProgram());
+        EXPECT_EQ(store->getInt("CUP"), c.cupWhileHeld);
+        // What the session wins is kept, and nobody is told it was saved.
+        store->setInt("GoldTrophy", 1);
+        store->setFloat("SHOEMOUNTAIN_EASY", 31.5f);
+        EXPECT_FALSE(store->lastWriteOk());
+        EXPECT_EQ(store->getInt("GoldTrophy"), 1);
+        EXPECT_FALSE(store->retry()) << "still held";
         for (auto& e : fs::directory_iterator(fs::path(path).parent_path()))
             EXPECT_EQ(e.path().filename().string().find(".corrupt-"), std::string::npos) << e.path();
-        store.reset();
 
-        // The other program's commit lands in the file; the session's value does not.
-        ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3_close(other);
+        // Let go: the next try writes the session's keys and reads the rest.
+        held.letGo();
+        EXPECT_TRUE(store->retry());
+        EXPECT_TRUE(store->savesToFile());
+        EXPECT_EQ(store->getInt("CUP"), 4) << "the other program's commit, read in";
+        EXPECT_EQ(store->getFloat("SHOEMOUNTAIN_EASY"), 31.5f) << "the session's own write wins";
+        store->setInt("SilverTrophy", 1);
+        EXPECT_TRUE(store->lastWriteOk());
+        store.reset();
         store = PreferenceStore::open(path);
+        EXPECT_EQ(store->getInt("GoldTrophy"), 1);
+        EXPECT_EQ(store->getInt("SilverTrophy"), 1);
+        EXPECT_EQ(store->getFloat("SHOEMOUNTAIN_EASY"), 31.5f);
         EXPECT_EQ(store->getInt("CUP"), 4);
-        EXPECT_FALSE(store->hasKey("LEVEL"));
+    }
+}
+
+// The game's own loop tries the file every two seconds and tells the player
+// on screen, for as long as it takes, that progress is not being saved.
+TEST(PreferenceStore, TheGameSaysOnScreenThatProgressIsNotSavedAndKeepsTrying) {
+    TempDir dir;
+    PreferenceStore::open(dir.file("preferences.sqlite3"))->setInt("CUP", 3);
+    HeldFile held(dir.file("preferences.sqlite3"), "BEGIN EXCLUSIVE");
+    {
+        Engine engine(EngineConfig{1, dir.file(""), std::chrono::milliseconds(0)});
+        engine.addSystem<ScreenOverlay>();
+        auto& seen = engine.addSystem<test::OverlaySeen>();
+        engine.prefs().setFloat("PIKE_EASY", 52.25f);
+        engine.step(1.0f / 72);
+        EXPECT_TRUE(seen.has("Progress is not being saved: another program is using the save file"));
+        for (int i = 0; i < 5 * 72; ++i) engine.step(1.0f / 72);
+        EXPECT_TRUE(seen.has("Progress is not being saved")) << "still held";
+
+        held.letGo();
+        // Within one try's interval the file has it, and the line is gone.
+        for (int i = 0; i < int(PreferenceStore::kRetrySeconds * 72) + 1; ++i) engine.step(1.0f / 72);
+        EXPECT_TRUE(engine.prefs().savesToFile());
+        EXPECT_FALSE(seen.has("Progress is not being saved"));
+        // Read by another reader while the game still runs.
+        EXPECT_EQ(PreferenceStore::open(dir.file("preferences.sqlite3"))->getFloat("PIKE_EASY"), 52.25f);
+    }
+}
+
+// A file the game cannot use is no use kept: a table "prefs" of another
+// shape would take no write and give no read, every session, for ever.
+TEST(PreferenceStore, APrefsTableOfAnotherShapeIsKeptAsideAndAFreshStoreStarts) {
+    const struct {
+        const char* what;
+        const char* sql;
+        bool ours;
+    } cases[] = {
+        {"another program's", "CREATE TABLE prefs(name TEXT, data BLOB); INSERT INTO prefs VALUES ('theme', 'dark')",
+         false},
+        {"no primary key", "CREATE TABLE prefs(key TEXT, kind INTEGER, value); INSERT INTO prefs VALUES ('CUP', 0, 2)",
+         false},
+        {"a further column",
+         "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind INTEGER, value, note TEXT NOT NULL);"
+         "INSERT INTO prefs VALUES ('CUP', 0, 2, 'x')",
+         false},
+        {"a view", "CREATE TABLE t(key, kind, value); INSERT INTO t VALUES ('CUP', 0, 2); CREATE VIEW prefs AS SELECT * FROM t",
+         false},
+        // Written by hand, but of the game's shape: used as it is.
+        {"the game's shape by hand",
+         "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind INTEGER, value); INSERT INTO prefs VALUES ('CUP', 0, 2)", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string path = dir.file("prefs.sqlite3");
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, c.sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+
+        Log::clear();
+        auto store = PreferenceStore::open(path);
+        store->setInt("LEVEL", 7);
+        EXPECT_TRUE(store->lastWriteOk());
+        EXPECT_TRUE(store->savesToFile());
+        EXPECT_EQ(store->getInt("CUP"), c.ours ? 2 : 0);
+        store.reset();
+        EXPECT_EQ(PreferenceStore::open(path)->getInt("LEVEL"), 7) << "the write is there at the next start";
+
+        std::string aside;
+        for (auto& e : fs::directory_iterator(fs::path(path).parent_path()))
+            if (e.path().filename().string().rfind("prefs.sqlite3.other-", 0) == 0) aside = e.path().string();
+        int lines = 0;
+        for (const std::string& l : Log::lines()) lines += l.find("is not the game's") != std::string::npos;
+        if (c.ours) {
+            EXPECT_EQ(aside, "");
+            EXPECT_EQ(lines, 0);
+            continue;
+        }
+        EXPECT_EQ(lines, 1);
+        // Kept as it was found: the other program's table and row.
+        ASSERT_NE(aside, "");
+        ASSERT_EQ(sqlite3_open(aside.c_str(), &db), SQLITE_OK);
+        int rows = -1;
+        sqlite3_exec(db, "SELECT count(*) FROM prefs", [](void* n, int, char** v, char**) {
+            *static_cast<int*>(n) = std::atoi(v[0]);
+            return 0;
+        }, &rows, nullptr);
+        sqlite3_close(db);
+        EXPECT_EQ(rows, 1);
     }
 }
 
