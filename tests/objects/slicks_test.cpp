@@ -2,6 +2,8 @@
 // decorations.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "support/DrawingLevel.h"
 #include "objects/SabotageVisuals.h"
 #include "objects/monocatBottle.h"
@@ -140,7 +142,10 @@ TEST(monocatCattail, WaitsItsTimeBeforeShrinking) {
     EXPECT_LT(patch.transform().localScale().x, 1.0f);
 }
 
-TEST(monocatCattail, SpinsRacersThatRunIntoItButNotAGhost) {
+// A slick throws a racer up a little and round in full: a push in its own
+// axes of (-2..2, 0.1..1, -2..2) and a turn of 5 about its up axis, where a
+// plain spin turns it by 3.
+TEST(monocatCattail, SpinsRacersThatRunIntoItUpAndRoundButNotAGhost) {
     DrawingLevel level;
     level.step();
     struct Case {
@@ -160,16 +165,43 @@ TEST(monocatCattail, SpinsRacersThatRunIntoItButNotAGhost) {
         SCOPED_TRACE(c.what);
         Kitten& cat = std::string(c.tag) == "Player" ? *level.player : *level.competitors.front();
         cat.ghost = c.ghost;
+        // The racers wait for the race, hanging where they stand: only the
+        // spin moves them. Velocities in the racer's own axes after a step.
         auto& body = *cat.getComponent<Rigidbody>();
-        body.setAngularVelocity(Vector3::zero());
-        level.step();
-        Collision hit;
-        hit.gameObject = cat.gameObject().ref();
-        slick.onCollisionBegin(hit);
-        level.step();
-        // The spin's torque turns it about its own up axis.
-        const float yawRate = Vector3::dot(body.angularVelocity(), cat.transform().up());
-        EXPECT_EQ(yawRate > 0.01f, c.spins) << yawRate;
+        // This light box would reach the body's cap on turning speed; lifted,
+        // the turn it was given shows in full.
+        body.maxAngularVelocity = 1000;
+        auto after = [&](auto spinIt) {
+            body.setVelocity(Vector3::zero());
+            body.setAngularVelocity(Vector3::zero());
+            level.step();
+            spinIt();
+            level.step();
+            const Quaternion back = Quaternion::inverse(cat.transform().rotation());
+            return std::pair{back * body.velocity(), back * body.angularVelocity()};
+        };
+        const auto [pushed, turned] = after([&] {
+            Collision hit;
+            hit.gameObject = cat.gameObject().ref();
+            slick.onCollisionBegin(hit);
+        });
+        if (!c.spins) {
+            EXPECT_LT(pushed.magnitude(), 1e-4f);
+            EXPECT_LT(turned.magnitude(), 1e-4f);
+            continue;
+        }
+        // One step of force F moves it by F / mass × 0.02, less a step of drag.
+        const float perUnit = 1 / body.mass * Time::kFixedDeltaTime * (1 - body.drag * Time::kFixedDeltaTime);
+        EXPECT_GE(pushed.y, 0.1f * perUnit * 0.99f) << "thrown up";
+        EXPECT_LE(pushed.y, 1.0f * perUnit * 1.01f);
+        EXPECT_LE(std::fabs(pushed.x), 2 * perUnit * 1.01f);
+        EXPECT_LE(std::fabs(pushed.z), 2 * perUnit * 1.01f);
+        // Turned about its up axis only, by 5 where a plain spin gives 3.
+        const auto [plainPush, plainTurn] = after([&] { cat.spin(0); });
+        EXPECT_LT(plainPush.magnitude(), 1e-4f) << "a plain spin only turns";
+        ASSERT_GT(plainTurn.y, 0.01f);
+        EXPECT_NEAR(turned.y / plainTurn.y, 5.0f / 3.0f, 0.02f);
+        EXPECT_LT(std::fabs(turned.x) + std::fabs(turned.z), 0.01f * turned.y);
     }
 }
 

@@ -2,6 +2,7 @@
 // autopilot draws the loop and the racers race it, fixed frame steps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -108,16 +109,43 @@ TEST_F(FootHillsRace, TwoRacersOnOneCoinInOneStepOneGetsItAndTheBoardFollows) {
     EXPECT_EQ(a.amountOfCoins + b.amountOfCoins - aBefore - bBefore, 1.0f) << "nobody gets it twice";
 }
 
+// Every coin taken is held by exactly one racer, less the coins burgers
+// knocked loose: those lie on the track as coins of their own until a racer
+// takes them again.
 TEST_F(FootHillsRace, RacersDrivingTheLoopCollectCoinsAndEveryCountAgrees) {
-    run.step(int(40.0f / LevelRun::kDt));
     Kitten& player = *run.player();
-    float held = 0;
-    for (Kitten* k : racersOf(run.engine)) held += k->amountOfCoins;
+    std::vector<Kitten*> racers = racersOf(run.engine);
+    // Whatever lines the racers drive, one coin is knocked loose late in the
+    // run, so the count has one lying there or just retaken.
+    run.step(int(38.0f / LevelRun::kDt));
+    Kitten* holder = nullptr;
+    for (Kitten* k : racers)
+        if (!holder && k->amountOfCoins > 0) holder = k;
+    ASSERT_NE(holder, nullptr) << "thirty-eight seconds of racing through the crystals take some";
+    holder->hitWithBurger();
+    run.step(int(2.0f / LevelRun::kDt));
+
+    auto taken = [](GameObject& c) { return !c.activeSelf() || !c.getComponent<SphereCollider>()->enabled(); };
     int gone = 0;
-    for (const Ref<GameObject>& c : coins) gone += !c->activeSelf() || !c->getComponent<SphereCollider>()->enabled();
-    EXPECT_GT(gone, 0) << "forty seconds of racing through the crystals take some";
-    EXPECT_EQ(int(held), gone) << "every coin gone is held by exactly one racer";
-    EXPECT_EQ(player.coinsCollectedByAll, gone);
+    for (const Ref<GameObject>& c : coins) gone += taken(*c.get());
+    // The knocked-loose coins: named "Coin" but neither the level's nor a
+    // racer's spare (the inactive copy each keeps to drop).
+    int loose = 0, looseRetaken = 0;
+    for (auto& o : run.engine.objects()) {
+        if (o->isDestroyed() || o->name() != "Coin") continue;
+        const bool levels = std::any_of(coins.begin(), coins.end(), [&](auto& c) { return c.get() == o.get(); });
+        const bool spare = std::any_of(racers.begin(), racers.end(), [&](Kitten* k) { return k->instaCoin.get() == o.get(); });
+        if (levels || spare) continue;
+        ++loose;
+        looseRetaken += taken(*o);
+    }
+    EXPECT_GE(loose, 1);
+    float held = 0;
+    for (Kitten* k : racers) held += k->amountOfCoins;
+    EXPECT_GT(gone, 0);
+    EXPECT_EQ(int(held), gone + looseRetaken - loose) << gone << " of the level's coins and " << looseRetaken
+                                                        << " of " << loose << " knocked-loose ones taken";
+    EXPECT_EQ(player.coinsCollectedByAll, int(held));
     for (size_t i = 1; i < player.allPlayers.size(); ++i)
         EXPECT_GE(player.allPlayers[i - 1]->amountOfCoins, player.allPlayers[i]->amountOfCoins)
             << "the board's order is most coins first";

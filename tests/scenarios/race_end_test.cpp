@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <tuple>
 
 #include "LevelRun.h"
 #include "game/StoredKeys.h"
@@ -121,6 +122,91 @@ TEST(RaceEnd, TheLastCoinEndsItOnceWhoeverTakesItAndTheWinnerKeepsTheBestTime) {
     EXPECT_NE(lines[6].find("(new)"), std::string::npos) << lines[6];
 }
 
+// Whoever takes the last coin, the race ends in that step: a competitor's
+// coin reaches the player's count and its end test. Also when the last coin
+// is one a burger knocked loose and another competitor takes it again.
+TEST(RaceEnd, ACompetitorTakingTheLastCoinEndsTheRaceAtOnce) {
+    for (bool knockedLoose : {false, true}) {
+        SCOPED_TRACE(knockedLoose ? "a knocked-loose coin retaken" : "the level's last coin");
+        ShortRace race(300);
+        Kitten& p = *race.player;
+        race.run.step(72);
+        std::vector<Kitten*> rivals;
+        for (const Ref<Kitten>& k : p.allPlayers)
+            if (k->competitor) rivals.push_back(k.get());
+        ASSERT_GE(rivals.size(), 2u);
+        Kitten& taker = *rivals[0];
+        GameObject* last = nullptr;
+        if (!knockedLoose) {
+            // Every coin taken but one, which lies in the competitor's way.
+            p.coinsCollectedByAll = p.amountOfCoinsBeforeRace - 1;
+            last = race.run.find("Coin");
+            for (auto& o : race.run.engine.objects())
+                if (!last && o->name() == "Coin" && o->compareTag("Coin") && !o->isDestroyed()) last = o.get();
+            ASSERT_NE(last, nullptr);
+            last->setActive(true);
+        } else {
+            // Every coin taken; a burger knocks one loose from a competitor.
+            p.coinsCollectedByAll = p.amountOfCoinsBeforeRace;
+            Kitten& victim = *rivals[1];
+            victim.amountOfCoins = 2;
+            victim.hitWithBurger();
+            EXPECT_EQ(p.coinsCollectedByAll, p.amountOfCoinsBeforeRace - 1);
+            last = victim.instaCoinCopy.get();
+            ASSERT_NE(last, nullptr);
+        }
+        // Out of everybody's way until it is put before the taker.
+        last->transform().setPosition(last->transform().position() + Vector3(0, 50, 0));
+        race.run.step();
+        ASSERT_FALSE(p.stopTime) << "a coin is still out there";
+        const float before = taker.amountOfCoins;
+        for (int i = 0; i < 72 && taker.amountOfCoins == before; ++i) {
+            last->transform().setPosition(taker.transform().position());
+            race.run.step();
+        }
+        ASSERT_EQ(taker.amountOfCoins, before + 1) << "the competitor took it";
+        EXPECT_EQ(p.coinsCollectedByAll, p.amountOfCoinsBeforeRace);
+        EXPECT_TRUE(p.stopTime) << "the race ended in the step the coin was taken";
+        EXPECT_TRUE(taker.sleeping);
+    }
+}
+
+// A won race's time replaces a stored best time only when it is lower.
+TEST(RaceEnd, AWonRaceReplacesAStoredBestTimeOnlyWithALowerOne) {
+    // The same race, ended by the player's last coin at the same frame, so
+    // its time is the same every run.
+    auto winAfterTenSeconds = [](float stored) {
+        ShortRace race(300);
+        Kitten& p = *race.player;
+        if (stored > 0) keys::bestTime(kLevel, true).write(race.run.engine.prefs(), stored);
+        race.run.step(720);
+        p.amountOfCoins = 9;
+        p.coinsCollectedByAll = p.amountOfCoinsBeforeRace;
+        p.checkIfRaceShouldEndBecauseAllCoinsAreCollected();
+        EXPECT_TRUE(p.youWon->activeSelf());
+        return std::tuple{p.playerTime, keys::bestTime(kLevel, true).read(race.run.engine.prefs()),
+                          p.bestTime->activeSelf()};
+    };
+    const float took = std::get<0>(winAfterTenSeconds(0));
+    ASSERT_GT(took, 9.0f);
+    const struct {
+        const char* what;
+        float stored;
+        bool replaced;
+    } cases[] = {
+        {"a slower best", took + 0.01f, true},
+        {"an equal best", took, false},
+        {"a faster best", took - 0.01f, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto [time, best, label] = winAfterTenSeconds(c.stored);
+        ASSERT_EQ(time, took);
+        EXPECT_EQ(best, c.replaced ? took : c.stored);
+        EXPECT_EQ(label, c.replaced) << "the best-time label shows a new best only";
+    }
+}
+
 TEST(RaceEnd, ALostRaceNeitherReadsNorWritesTheBestTime) {
     ShortRace race(20);
     Kitten& p = *race.player;
@@ -155,12 +241,16 @@ TEST(RaceEnd, ACupRaceAddsEveryRacersCoinsToItsCharactersCupScore) {
 TEST(RaceEnd, TheHotSeatAddsBothPlayersCoinsAndAdvancesItsPhase) {
     // Phase 11: player 2 (TANK) drives player 1's (LUDO's) track; the file
     // the racers would read is missing, so they keep the predrawn path.
+    // LUDO holds 3 coins and TANK 2. Both players on TANK: its coins count for both.
     struct Case {
         int phase, next;
+        int p1Cat, p2Cat;
+        int p1Score, p2Score;
     };
-    for (Case c : {Case{11, 2}, Case{21, 3}, Case{3, 3}}) {
+    for (Case c : {Case{11, 2, 0, 2, 3, 2}, Case{21, 3, 0, 2, 3, 2}, Case{3, 3, 0, 2, 3, 2}, Case{11, 2, 2, 2, 2, 2}}) {
         SCOPED_TRACE(c.phase);
-        ShortRace race(10, {{&keys::MULTIPLAYER, c.phase}, {&keys::SelectedCat, 0}, {&keys::SelectedCatP2, 2}});
+        SCOPED_TRACE(c.p1Cat);
+        ShortRace race(10, {{&keys::MULTIPLAYER, c.phase}, {&keys::SelectedCat, c.p1Cat}, {&keys::SelectedCatP2, c.p2Cat}});
         Kitten& p = *race.player;
         race.run.step(72);
         for (const Ref<Kitten>& k : p.allPlayers) k->amountOfCoins = k->characterName() == "LUDO" ? 3 : 0;
@@ -169,7 +259,7 @@ TEST(RaceEnd, TheHotSeatAddsBothPlayersCoinsAndAdvancesItsPhase) {
         ASSERT_TRUE(race.run.runUntil([&] { return p.raceResults->activeSelf(); }, race.run.levelTime() + 15));
         PreferenceStore& store = race.run.engine.prefs();
         EXPECT_EQ(keys::MULTIPLAYER.read(store), c.next);
-        EXPECT_EQ(keys::MP_P1_SCORE.read(store), 3);
-        EXPECT_EQ(keys::MP_P2_SCORE.read(store), 2);
+        EXPECT_EQ(keys::MP_P1_SCORE.read(store), c.p1Score);
+        EXPECT_EQ(keys::MP_P2_SCORE.read(store), c.p2Score);
     }
 }

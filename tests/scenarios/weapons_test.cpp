@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "LevelRun.h"
+#include "ai/CatAI.h"
 #include "aiming/Shooter.h"
 #include "game/StoredKeys.h"
 #include "objects/burgerScript.h"
@@ -114,52 +115,94 @@ TEST_F(Weapons, ACrateGivesTenBurgersADoubleTapThrowsOneAndAHitRivalDropsACoinTh
     EXPECT_TRUE(player->stopTime);
 }
 
-TEST_F(Weapons, TheHomingLockFiresByItselfAfterThirtyFramesOfSightAndRestartsAtANewTarget) {
+TEST_F(Weapons, TheHomingLockFiresOnTheThirtiethFrameOfSightAndRestartsAtANewTarget) {
     run.takeTheCoinsAway();
+    ASSERT_GE(rivals.size(), 2u);
+    for (size_t i = 2; i < rivals.size(); ++i) rivals[i]->gameObject().setActive(false);
+    // The player lets go of the trigger and the chase camera comes to rest,
+    // so the sight stays where a rival is put.
+    hand().trigger = 0;
+    run.step(int(3 / LevelRun::kDt));
     player->collectedElement.name = "BURGER";
     player->amountOfBurgers = 10;
-    ASSERT_GE(rivals.size(), 2u);
     Camera* cam = Camera::main(run.engine);
     ASSERT_NE(cam, nullptr);
-    // Puts `rival` right in the sight, 12 units in front of the eyes, and
-    // the other one well out of it.
+    // Two rivals held still: one right in the sight, 12 units ahead of the
+    // eyes, the other well out of it, until the test swaps them.
+    for (Kitten* k : {rivals[0], rivals[1]}) {
+        k->getComponent<CatAI>()->setEnabled(false);
+        k->sleeping = true;
+        k->rigidbody->isKinematic = true;
+    }
     auto inSight = [&](Kitten* rival) {
         Transform& eye = cam->transform();
-        for (Kitten* k : {rivals[0], rivals[1]}) {
+        for (Kitten* k : {rivals[0], rivals[1]})
             k->transform().setPosition(k == rival ? eye.position() + eye.forward() * 12
                                                   : eye.position() + eye.right() * 30);
-            k->rigidbody->setVelocity(Vector3::zero());
-        }
+    };
+    // Steps until the sight has picked `rival` (the frame of the pick counts nothing).
+    auto pick = [&](Kitten* rival) {
+        inSight(rival);
+        for (int frame = 0; frame < 4 && player->homingObject.get() != &rival->gameObject(); ++frame) run.step();
+        ASSERT_EQ(player->homingObject.get(), &rival->gameObject());
+        ASSERT_EQ(player->homingScan, 0);
     };
     const size_t before = burgers().size();
-    for (int frame = 0; frame < 20; ++frame) {
-        inSight(rivals[0]);
+    pick(rivals[0]);
+    run.step(20);
+    EXPECT_EQ(player->homingScan, 20);
+    // The sight moves to another rival: the count starts again there.
+    pick(rivals[1]);
+    for (int frame = 1; frame <= 29; ++frame) {
         run.step();
+        ASSERT_EQ(player->homingScan, frame);
+        ASSERT_EQ(burgers().size(), before) << "fired on frame " << frame;
     }
-    EXPECT_EQ(player->homingObject.get(), &rivals[0]->gameObject());
-    EXPECT_GT(player->homingScan, 10);
-    EXPECT_EQ(burgers().size(), before) << "fired too early";
-    // The sight moves to another rival: the count starts again there. (The
-    // sight sees the rival where the last physics step put it, which a
-    // frame may not have.)
-    for (int frame = 0; frame < 3 && player->homingObject.get() != &rivals[1]->gameObject(); ++frame) {
-        inSight(rivals[1]);
-        run.step();
-    }
-    EXPECT_EQ(player->homingObject.get(), &rivals[1]->gameObject());
-    EXPECT_EQ(player->homingScan, 0);
-    int frames = 0;
-    while (burgers().size() == before && frames < 60) {
-        inSight(rivals[1]);
-        run.step();
-        ++frames;
-    }
-    EXPECT_GE(frames, 30) << "thirty frames of sight after the one that picked the target";
-    EXPECT_LE(frames, 31);
-    ASSERT_EQ(burgers().size(), before + 1);
+    run.step();
+    ASSERT_EQ(burgers().size(), before + 1) << "the thirtieth frame fires";
     EXPECT_EQ(burgers().back()->getComponent<burgerScript>()->homingTarget.get(), &rivals[1]->gameObject());
     EXPECT_EQ(player->amountOfBurgers, 9);
     EXPECT_FALSE(player->homingLocked);
+}
+
+// The double tap's window is 0.2 s of level time, whatever the frame rate:
+// two taps 0.15 s apart fire once; 0.25 s apart fire nothing, and the second
+// then counts as a first.
+TEST_F(Weapons, ADoubleTapIsTwoTapsWithinAFifthOfASecondOfLevelTime) {
+    run.takeTheCoinsAway();
+    raceAlone();
+    player->collectedElement.name = "BURGER";
+    const struct {
+        float dt;
+        float gap;  // seconds from one tap to the next
+        int fired;
+    } cases[] = {{1.0f / 72, 0.15f, 1}, {1.0f / 72, 0.25f, 0}, {1.0f / 30, 0.15f, 1}, {1.0f / 30, 0.25f, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dt);
+        SCOPED_TRACE(c.gap);
+        player->amountOfBurgers = 10;
+        for (int i = 0; i < 30; ++i) run.engine.step(c.dt);  // any earlier tap long expired
+        // A tap counts on the first frame without the touch; the next one
+        // comes `gap` seconds of level time after it.
+        auto tap = [&] {
+            hand().touch = true;
+            run.engine.step(c.dt);
+            hand().touch = false;
+            run.engine.step(c.dt);
+        };
+        auto wait = [&](float gap) {
+            for (long i = 2; i < std::lround(gap / c.dt); ++i) run.engine.step(c.dt);
+        };
+        tap();
+        wait(c.gap);
+        tap();
+        EXPECT_EQ(player->amountOfBurgers, 10 - c.fired);
+        if (c.fired) continue;
+        // The late tap started a count of its own: one more within the window fires.
+        wait(0.1f);
+        tap();
+        EXPECT_EQ(player->amountOfBurgers, 9) << "the late tap counted as a first";
+    }
 }
 
 TEST_F(Weapons, AStreakOfCoinsBoostsFromTheFourthAndThreeQuickCoinsArePraised) {
