@@ -31,6 +31,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/physics/Physics.h"
+#include "racer/RacerDriver.h"
 
 namespace yr {
 
@@ -39,7 +40,7 @@ class Kitten;
 enum class PursueType : int { None = 0, Lean = 1, Swipe = 2 };
 enum class Direction : int { Forward = 0, Back = 1, Around = 2 };
 
-class CatAI : public Component {
+class CatAI : public Component, public RacerDriver {
     YR_COMPONENT(CatAI)
 public:
     float smallestDist = 0;                  // distance to the nearest attack candidate
@@ -118,6 +119,13 @@ public:
     void onFrame() override;
     void onFixedStep() override;
     void onDisable() override;
+    // The racer switches the driver on at the count-down and off at the end.
+    void setDriving(bool on) override { setEnabled(on); }
+    void takeTemper(float agroValue, float carefulnessValue, float greedValue) override {
+        agro = agroValue;
+        carefulness = carefulnessValue;
+        greed = greedValue;
+    }
     // Waits, frame by frame, for the racer's path and prepares it once.
     Routine WaitForTrackLoading();
     // Fills lengths and normals: entry 0 is 0 and the zero vector, entry i

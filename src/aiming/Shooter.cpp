@@ -1,6 +1,6 @@
 #include "aiming/Shooter.h"
 
-#include "flow/OverLordGameLogic.h"
+#include "game/LevelFlow.h"
 #include "game/StoredKeys.h"
 #include "objects/burgerScript.h"
 #include "objects/homingMissileIndicator.h"
@@ -65,6 +65,15 @@ void Shooter::onAfterFrame() {
     // the pause menu, then the waiting racer's steps (the drawing aim), then
     // the racing steps.
     Kitten* racer = kittenCat.get();
+    GameObject* y = yarn.get();
+    Yarn* yarnComponent = y ? y->getComponent<Yarn>() : nullptr;
+    // The track has gone to the racers: the drawing pointer is put away.
+    if (yarnComponent && yarnComponent->handedOff && !drawingPutAway_) {
+        drawingPutAway_ = true;
+        zeroLineRenderer();
+        makeLineRendererDisappear();
+        show(hotspot, false);
+    }
     if (shooterDemoMode)
         tutorialSteps();
     else if (racer && racer->raceResults.get() && racer->raceResults->activeSelf())
@@ -73,8 +82,6 @@ void Shooter::onAfterFrame() {
     if (!shooterDemoMode && racer && racer->sleeping) {
         // The win or lose announcement waits for a click.
         if (racer->catGodPhase && Input::of(engine()).pointerPressed(0)) racer->showEndScorePartTwo();
-        GameObject* y = yarn.get();
-        Yarn* yarnComponent = y ? y->getComponent<Yarn>() : nullptr;
         if (!yarnComponent || yarnComponent->allYarnUsed) return;
         drawingAim(*yarnComponent);
         return;
@@ -130,10 +137,8 @@ bool Shooter::countTaps() {
 }
 
 bool Shooter::inLevelMenuShown() const {
-    GameObject* o = overlord.get();
-    auto* flow = o ? o->getComponent<OverLordGameLogic>() : nullptr;
-    GameObject* m = flow ? flow->menu.get() : nullptr;
-    return m && m->activeInHierarchy();
+    const LevelFlow* f = flow();
+    return f && f->menuShownInWorld();
 }
 
 GameObject* Shooter::throwBurgerFromCamera(const Ref<GameObject>& target) {

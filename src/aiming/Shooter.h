@@ -13,15 +13,16 @@
 #include "platform/core/Engine.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/LineRenderer.h"
+#include "racer/PlayerAim.h"
 #include "sound/SoundLibrary.h"
 
 namespace yr {
 
 class Kitten;
-class OverLordGameLogic;
+class LevelFlow;
 class Yarn;
 
-class Shooter : public Component {
+class Shooter : public Component, public PlayerAim {
     YR_COMPONENT(Shooter)
 public:
     int layer_mask = 0;                            // mask of the layer "IngameMenu"
@@ -52,7 +53,7 @@ public:
     int doubleTap = 0;
     float doubleTapTimeStamp = -1;
     bool controllerIsActive = false;
-    Ref<GameObject> overlord;                      // author: carries OverLordGameLogic
+    Ref<GameObject> overlord;                      // author: carries the flow controller
     Ref<GameObject> selectedObject;                // under the pause-menu pointer
 
     static void reflect(Fields<Shooter>& f);
@@ -64,7 +65,8 @@ public:
 
     // The homing throw when the racer's lock completes (in the shooting
     // tutorial: when the tutorial's own lock completes).
-    void autoshoot();
+    void autoshoot() override;
+    bool aimsWithController() const override { return controllerIsActive; }
     // The tutorial's lock-on: thirty frames of gaze on a "Pupcake".
     void homingBurgerSystem();
     // Expires a single tap after 0.2 s.
@@ -93,7 +95,7 @@ private:
     // A release only counts when its press began on a shown menu, so the
     // click that closed the announcement cannot also leave the results.
     bool menuPress() { return pointer_.press(engine(), true); }
-    OverLordGameLogic* flow() const;
+    LevelFlow* flow() const;
 
     // The shooting tutorial (ShooterTutorial.cpp).
     void tutorialSteps();
@@ -109,6 +111,7 @@ private:
     // `controllerIsActive` and `hit` are its choice and its ray as the level's
     // other components read them.
     MenuPointer pointer_;
+    bool drawingPutAway_ = false;  // the line and the hotspot went when the yarn handed off
 
 public:
     static constexpr float kDoubleTapSeconds = 0.2f;  // from one counted tap to the next

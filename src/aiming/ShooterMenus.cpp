@@ -1,8 +1,7 @@
 // The Shooter's pointer on the menu layer: the results panel's continue
 // button after a race, and the pause menu's buttons while the game is paused.
 #include "aiming/Shooter.h"
-#include "flow/MenuButton.h"
-#include "flow/OverLordGameLogic.h"
+#include "game/LevelFlow.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/vr/VrRuntime.h"
@@ -13,19 +12,16 @@ namespace yr {
 namespace {
 
 void tint(GameObject& button, Color c) {
-    if (auto* b = button.getComponent<MenuButton>())
-        if (Text3D* label = b->myText.get()) label->color = c;
+    if (auto* b = button.getComponent<LevelMenuButton>())
+        if (Text3D* label = b->label()) label->color = c;
 }
 
 }  // namespace
 
-OverLordGameLogic* Shooter::flow() const {
-    GameObject* o = overlord.get();
-    return o ? o->getComponent<OverLordGameLogic>() : nullptr;
-}
+LevelFlow* Shooter::flow() const { return LevelFlow::on(overlord.get()); }
 
 void Shooter::resultsPanelSteps() {
-    OverLordGameLogic* logic = flow();
+    LevelFlow* logic = flow();
     if (Input::of(engine()).keyPressed(Key::Escape)) {
         if (logic) logic->moveOnWithDelay();
         return;
@@ -46,7 +42,7 @@ void Shooter::resultsPanelSteps() {
     GameObject* button = pointer_.hitControl();
     if (!button || button->name() != "ContinueForward") return;
     if (logic) {
-        if (logic->onboardingLevel)
+        if (logic->isOnboardingLevel())
             logic->mainMenu();
         else
             logic->moveOnWithDelay();
@@ -79,7 +75,7 @@ void Shooter::pauseMenuSteps() {
     GameObject* pressed = pointer_.hitControl();
     if (!pressed || !pressed->compareTag("Button")) return;
     const bool resumes = pressed->name() == "Continue";
-    if (auto* b = pressed->getComponent<MenuButton>()) b->pressMe();
+    if (auto* b = pressed->getComponent<LevelMenuButton>()) b->pressMe();
     Kitten* racer = kittenCat.get();
     if (controllerIsActive && resumes && racer && racer->raceStartTimeStamp != -1) makeLineRendererDisappear();
 }

@@ -2,7 +2,7 @@
 // targets ("Pupcake"), a limit on the burgers in the air, and the end menu
 // once every target is gone.
 #include "aiming/Shooter.h"
-#include "flow/OverLordGameLogic.h"
+#include "game/LevelFlow.h"
 #include "objects/homingMissileIndicator.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/Text3D.h"
@@ -39,7 +39,7 @@ void Shooter::tutorialSteps() {
 }
 
 void Shooter::tutorialFire() {
-    OverLordGameLogic* logic = flow();
+    LevelFlow* logic = flow();
     if ((logic && logic->paused()) || time().timeScale() == 0) return;
     SoundLibrary* sounds = soundLib.get();
     if (burgersInTheAir() <= kBurgersInTheAirLimit) {

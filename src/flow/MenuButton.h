@@ -1,8 +1,10 @@
 #pragma once
 // A button of the pause menu, its confirmation dialog or the shooting
 // practice's end menu. The pointer (the Shooter) tints its label and calls
-// pressMe(); the button forwards the press to the flow controller. Which
-// button it is comes from its object's name when it starts.
+// pressMe() through `LevelMenuButton`; the button forwards the press to the
+// flow controller. Which button it is comes from its object's name when it
+// starts.
+#include "game/LevelFlow.h"
 #include "platform/core/Engine.h"
 #include "platform/math/Color.h"
 #include "platform/render/Text3D.h"
@@ -11,7 +13,7 @@ namespace yr {
 
 class OverLordGameLogic;
 
-class MenuButton : public Component {
+class MenuButton : public Component, public LevelMenuButton {
     YR_COMPONENT(MenuButton)
 public:
     int whichButtonIsThis = 0;           // author: the button code, unless the name gives one
@@ -26,7 +28,8 @@ public:
     static void reflect(Fields<MenuButton>& f);
 
     void onStart() override;
-    void pressMe();
+    void pressMe() override;
+    Text3D* label() const override { return myText.get(); }
     // Shows the dialog over the main buttons, and back.
     void openDialog();
     void closeDialog();

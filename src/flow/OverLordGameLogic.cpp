@@ -1,7 +1,7 @@
 #include "flow/OverLordGameLogic.h"
 
-#include "aiming/Followers.h"
 #include "aiming/Shooter.h"
+#include "camera/Followers.h"
 #include "game/LevelCatalogue.h"
 #include "game/ModeRules.h"
 #include "platform/core/Log.h"
@@ -74,6 +74,11 @@ Shooter* OverLordGameLogic::pointer() const {
 }
 
 bool OverLordGameLogic::paused() const { return shown(menu); }
+
+bool OverLordGameLogic::menuShownInWorld() const {
+    GameObject* m = menu.get();
+    return m && m->activeInHierarchy();
+}
 
 bool OverLordGameLogic::inDrawingPhase() const {
     GameObject* y = yarn.get();

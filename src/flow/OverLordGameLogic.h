@@ -11,6 +11,7 @@
 // as it is (paused, if it was).
 #include <string>
 
+#include "game/LevelFlow.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/core/Engine.h"
 
@@ -22,7 +23,7 @@ struct SceneChange;
 class Kitten;
 class Shooter;
 
-class OverLordGameLogic : public Component {
+class OverLordGameLogic : public Component, public LevelFlow {
     YR_COMPONENT(OverLordGameLogic)
 public:
     bool shooterDemoMode = false;         // author: the shooting practice, no racer and no yarn
@@ -54,20 +55,23 @@ public:
     void showMenuNoCatNoYarn();
     void showBaseButtons();
     void hideBaseButtons();
-    bool paused() const;
+    bool paused() const override;
+    bool menuShownInWorld() const override;
 
     // --- Leaving the level ---------------------------------------------------------
     // Loads the level again from its start.
-    void resetLevel();
+    void resetLevel() override;
     // Back to the main menu, once, with the page it should open on.
-    void mainMenu();
+    void mainMenu() override;
     void destroyParticles();
     // The next step after a race outside the hot seat; once.
     void moveOnInLife();
     // The next step after a race, when the results are confirmed.
-    void moveOnWithDelay();
+    void moveOnWithDelay() override;
     // The running level's scene name.
-    std::string returnTheCurrentLevelName() const;
+    std::string returnTheCurrentLevelName() const override;
+    bool isOnboardingLevel() const override { return onboardingLevel; }
+    const std::string& levelSceneName() const override { return thisSceneName; }
 
 private:
     Kitten* player() const;

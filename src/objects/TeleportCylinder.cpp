@@ -1,9 +1,9 @@
 #include "objects/TeleportCylinder.h"
 
-#include "aiming/SmoothFollow.h"
+#include "camera/SmoothFollow.h"
+#include "objects/RacerContact.h"
 #include "objects/Visitors.h"
 #include "platform/physics/Rigidbody.h"
-#include "racer/Kitten.h"
 #include "track/Yarn.h"
 
 namespace yr {
@@ -43,7 +43,7 @@ void TeleportCylinder::onTriggerEnter(Collider& other) {
         if (GameObject* tmpl = teleportSpark.get()) instantiate(*tmpl, t.position(), Quaternion::identity());
     };
     spark();
-    if (auto* kitten = visitor.getComponent<Kitten>()) kitten->grounded = false;
+    if (RacerContact* racer = RacerContact::of(visitor)) racer->leaveGround();
     if (yarn) {
         const Vector3 centre{transform().position().x, t.position().y, transform().position().z};
         t.setPosition(centre);

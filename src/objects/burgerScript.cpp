@@ -1,8 +1,8 @@
 #include "objects/burgerScript.h"
 
 #include "objects/KillMeWithBurger.h"
+#include "objects/RacerContact.h"
 #include "platform/render/Camera.h"
-#include "racer/Kitten.h"
 
 namespace yr {
 
@@ -68,10 +68,7 @@ void burgerScript::onCollisionBegin(const Collision& collision) {
         racerBody->addForce(Vector3(0, kKnockUp, 0));
         racerBody->isKinematic = false;
     }
-    if (auto* racer = other->getComponent<Kitten>()) {
-        racer->lastBurgerFrom = thrower;
-        racer->hitWithBurger();
-    }
+    if (RacerContact* racer = RacerContact::of(*other)) racer->hitByBurgerFrom(thrower);
     explodeMe();
 }
 

@@ -1,9 +1,9 @@
 #include "objects/deathGround.h"
 
-#include "flow/OverLordGameLogic.h"
+#include "game/LevelFlow.h"
+#include "objects/RacerContact.h"
 #include "objects/Visitors.h"
 #include "objects/mushroomSwarm.h"
-#include "racer/Kitten.h"
 
 namespace yr {
 
@@ -15,10 +15,9 @@ void deathGround::onTriggerEnter(Collider& other) {
     GameObject& visitor = other.gameObject();
     // A racer's own reset: still, a zap, 5 units above its next point, a zap, still.
     if (visitors::isRacer(visitor))
-        if (auto* kitten = visitor.getComponent<Kitten>()) kitten->pathReset();
+        if (RacerContact* racer = RacerContact::of(visitor)) racer->pathReset();
     if (visitors::isYarn(visitor))
-        if (GameObject* o = overlord.get())
-            if (auto* flow = o->getComponent<OverLordGameLogic>()) flow->resetLevel();
+        if (LevelFlow* flow = LevelFlow::on(overlord.get())) flow->resetLevel();
     if (visitor.compareTag("Obstacle"))
         if (auto* swarm = visitor.getComponent<mushroomSwarm>()) {
             if (swarm->enabled()) swarm->resetPosition();

@@ -1,6 +1,6 @@
 #include "objects/monocatCattail.h"
 
-#include "racer/Kitten.h"
+#include "objects/RacerContact.h"
 
 namespace yr {
 
@@ -26,7 +26,7 @@ void monocatCattail::scaleDown() {
 void monocatCattail::onCollisionBegin(const Collision& collision) {
     GameObject* other = collision.gameObject.get();
     if (!other || !(other->compareTag("Competitor") || other->compareTag("Player"))) return;
-    if (auto* kitten = other->getComponent<Kitten>()) kitten->spin(1);
+    if (RacerContact* racer = RacerContact::of(*other)) racer->spin(1);
 }
 
 }  // namespace yr

@@ -1,6 +1,6 @@
 #include "objects/underwaterTrigger.h"
 
-#include "aiming/SmoothFollow.h"
+#include "camera/SmoothFollow.h"
 #include "objects/Visitors.h"
 
 namespace yr {

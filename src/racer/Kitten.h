@@ -15,11 +15,12 @@
 #include <string_view>
 #include <vector>
 
+#include "objects/RacerContact.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
-#include "platform/physics/Collision.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Animator.h"
 #include "platform/render/LineRenderer.h"
@@ -30,21 +31,22 @@
 #include "racer/sabotageElement.h"
 #include "sound/SoundLibrary.h"
 #include "track/Path.h"
+#include "track/RaceEvents.h"
 
 namespace yr {
 
 class Camera;
-class OverLordGameLogic;
-class Shooter;
+class LevelFlow;
+class PlayerAim;
 class burgerScript;
 class monocatBottle;
 
-class Kitten : public Component {
+class Kitten : public Component, public RaceEvents, public RacerContact {
     YR_COMPONENT(Kitten)
 public:
     std::vector<Ref<GameObject>> obstacles;
     Ref<GameObject> bestTime;                 // author, player
-    Ref<Shooter> cameraShooter;               // player
+    Ref<Component> cameraShooter;             // player: the aiming component (PlayerAim)
     Ref<monocatBottle> cattail;
     Ref<burgerScript> burger;
     Ref<LineRenderer> lineRenderer;
@@ -185,9 +187,10 @@ public:
     void speedBasedAnimation();
     void forceTilt();
     void smallBoost();
-    void spin(int monocat);
+    void spin(int monocat) override;
     // The racer back on the path: 5 units above its next point, with zaps.
-    void pathReset();
+    void pathReset() override;
+    void leaveGround() override { grounded = false; }
     void onCollisionBegin(const Collision& collision) override;
     void onCollisionEnd(const Collision& collision) override;
 
@@ -210,6 +213,8 @@ public:
     // A burger touched this racer: heavy and sooty for kBurgerHitSeconds, and
     // a coin knocked loose behind it if it holds any. A ghost is not affected.
     void hitWithBurger();
+    // A burger from `thrower` hit: the hit is credited to it.
+    void hitByBurgerFrom(const Ref<GameObject>& thrower) override;
     // The end of a burger hit: the mass back, the soot gone.
     void unBurger();
 
@@ -258,6 +263,15 @@ public:
     // Makes the camera rig's follower chase this racer.
     void setCameraToFollowMe();
 
+    // --- The race's start as the yarn tells it (KittenTrack.cpp) -----------------
+    void trackDrawn(const PathList& path) override;
+    void trackFromFile(const std::shared_ptr<Material>* look) override;
+    void countDownReleases(float now) override;
+    void raceStarts(float now, const PathList* drawnPath) override;
+    bool racesOnOwnPath() const override { return predrawnTrackBool || loadTrackFromFileBool; }
+    int headingForPoint() const override { return nextPos; }
+    const PathList& racePath() const override { return savedPositions; }
+
     // --- Scoring, timing and results (KittenScoring.cpp) -------------------------
     // The race clock, every frame of the race on the player's racer.
     void raceClock();
@@ -303,7 +317,8 @@ private:
     GameObject* launchBurger(const Ref<GameObject>& target);
     Ref<Camera> mainCamera_;        // the sight's eye, found on first use
     void standingsOrder();
-    OverLordGameLogic* flowLogic() const;
+    LevelFlow* flowLogic() const;
+    PlayerAim* aim() const;
     void applyCharacterTuning();
     void setModelLean(float zAngle);
     void setModelSideways(float x);

@@ -1,9 +1,9 @@
 // What a racer does to other racers, and what a burger does to it: the
 // sideways swipe that the player's flicks and touchpad strokes and the AI's
 // dodges use, and the burger hit with its recovery.
-#include "aiming/Shooter.h"
 #include "objects/CoinIntelligence.h"
 #include "racer/Kitten.h"
+#include "racer/PlayerAim.h"
 
 namespace yr {
 
@@ -12,7 +12,7 @@ void Kitten::swipeCat(float amount) {
     // touchpad's x and a flick's acceleration point opposite to a mouse drag.
     float k = 0.1f;
     if (!competitor)
-        if (Shooter* s = cameraShooter.get(); s && s->controllerIsActive) k = -0.1f;
+        if (PlayerAim* a = aim(); a && a->aimsWithController()) k = -0.1f;
     if (Rigidbody* body = rigidbody.get()) body->addRelativeForce(Vector3(-1, 0, 0) * (amount * k));
     if (SoundLibrary* s = soundLib.get()) s->playCatSwipe();
 }
@@ -32,6 +32,11 @@ void Kitten::hitWithBurger() {
     }
     if (SoundLibrary* s = soundLib.get()) s->playBurgerHitSound();
     if (amountOfCoins > 0) dropCoin();
+}
+
+void Kitten::hitByBurgerFrom(const Ref<GameObject>& thrower) {
+    lastBurgerFrom = thrower;
+    hitWithBurger();
 }
 
 // One coin knocked loose, 3 units behind: the race cannot end on coins until

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "aiming/Shooter.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"

@@ -4,15 +4,17 @@
 // keeps the clock and ends the race; competitors count their own coins.
 #include <algorithm>
 
-#include "ai/CatAI.h"
-#include "flow/OverLordGameLogic.h"
+#include "game/LevelFlow.h"
 #include "game/ModeRules.h"
 #include "game/RaceTime.h"
 #include "game/StoredKeys.h"
+#include "platform/core/Tags.h"
 #include "platform/math/Mathf.h"
 #include "platform/render/Text3D.h"
 #include "racer/CatGodAnnouncementController.h"
 #include "racer/Kitten.h"
+#include "racer/PlayerAim.h"
+#include "racer/RacerDriver.h"
 #include "racer/RankingSystemControls.h"
 
 namespace yr {
@@ -48,7 +50,7 @@ void Kitten::raceClock() {
         for (const Ref<Text3D>* label : {&timeText, &timeTextShadow, &timeTextSeconds, &timeTextShadowSeconds,
                                          &timeTextMilli, &timeTextShadowMilli})
             setLabel(*label, "00");
-        if (OverLordGameLogic* flow = flowLogic(); flow && flow->onboardingLevel)
+        if (LevelFlow* flow = flowLogic(); flow && flow->isOnboardingLevel())
             for (const char* name : {"CatGod_Onboarding", "CatGodHolder"})
                 if (GameObject* o = findObject(name)) o->setActive(false);
         endRace();
@@ -96,10 +98,9 @@ void Kitten::hideWeapons() {
     show(homingVisuals, false);
 }
 
-OverLordGameLogic* Kitten::flowLogic() const {
-    GameObject* o = overlord.get();
-    return o ? o->getComponent<OverLordGameLogic>() : nullptr;
-}
+LevelFlow* Kitten::flowLogic() const { return LevelFlow::on(overlord.get()); }
+
+PlayerAim* Kitten::aim() const { return PlayerAim::of(cameraShooter.get()); }
 
 void Kitten::showEndScore() {
     PreferenceStore& store = prefs();
@@ -114,7 +115,7 @@ void Kitten::showEndScore() {
             if (!k) continue;
             k->sleeping = true;
             if (k->gameObject().compareTag("Competitor"))
-                if (auto* ai = k->getComponent<CatAI>()) ai->setEnabled(false);
+                if (RacerDriver* driver = RacerDriver::of(k->gameObject())) driver->setDriving(false);
             if (ParticleEmitter* e = k->emissionModule.get()) e->setEmissionRate(0);
             k->emissionModuleBool = false;
         }
@@ -167,9 +168,9 @@ void Kitten::showEndScore() {
     playerTime = timeValue;
 
     // The best time, only for a won race.
-    OverLordGameLogic* flow = flowLogic();
+    LevelFlow* flow = flowLogic();
     if (shown(youWon)) {
-        const std::string level = flow ? flow->thisSceneName : engine().scenes().activeScene().name;
+        const std::string level = flow ? flow->levelSceneName() : engine().scenes().activeScene().name;
         const keys::FloatKey key = keys::bestTime(level, predrawnTrackBool);
         const float stored = key.read(store);
         if (!keys::hasBestTime(stored) || stored > playerTime) {
@@ -179,7 +180,7 @@ void Kitten::showEndScore() {
             show(bestTime, false);
         }
     }
-    if (flow && flow->onboardingLevel)
+    if (flow && flow->isOnboardingLevel())
         if (GameObject* o = findObject("CatGod_Onboarding")) o->setActive(false);
 
     const bool constellation = modes::isConstellationRun(modes::ModeFlags::read(store));

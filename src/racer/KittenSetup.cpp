@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "ai/CatAI.h"
-#include "aiming/Shooter.h"
-#include "flow/OverLordGameLogic.h"
 #include "game/LevelCatalogue.h"
+#include "game/LevelFlow.h"
 #include "game/ModeRules.h"
 #include "game/StoredKeys.h"
 #include "platform/core/Log.h"
@@ -14,6 +12,8 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/storage/PreferenceStore.h"
 #include "racer/Kitten.h"
+#include "racer/PlayerAim.h"
+#include "racer/RacerDriver.h"
 #include "racer/RankingSystemControls.h"
 #include "racer/TemplateLibrary.h"
 #include "track/Yarn.h"
@@ -102,9 +102,9 @@ void Kitten::onStart() {
     // 2. The driver stays off until the count-down; the player's racer takes
     // the pointer and the weapon indicator.
     if (competitor) {
-        if (auto* ai = getComponent<CatAI>()) ai->setEnabled(false);
+        if (RacerDriver* driver = RacerDriver::of(gameObject())) driver->setDriving(false);
     } else {
-        if (Camera* cam = Camera::main(engine())) cameraShooter = cam->getComponent<Shooter>();
+        if (Camera* cam = Camera::main(engine())) cameraShooter = dynamic_cast<Component*>(cam->getComponent<PlayerAim>());
         weaponIndicator = findObject("INDICATOR");
         show(weaponIndicator, false);
     }
@@ -133,13 +133,13 @@ void Kitten::onStart() {
     homingObject = {};
     amountOfBurgers = 0;
 
-    OverLordGameLogic* flow = nullptr;
+    const LevelFlow* flow = nullptr;
     if (!competitor) {
         // 7.
         homingVisuals = findObject("CrosshairShooter");
         show(homingVisuals, false);
         overlord = findObject("OverLord");
-        if (GameObject* o = overlord.get()) flow = o->getComponent<OverLordGameLogic>();
+        flow = LevelFlow::on(overlord.get());
         livePositions = parentOf(RankingSystemGO);
         raceResults = parentOf(RankingSystemGOFinalResults);
 
@@ -286,11 +286,7 @@ void Kitten::applyCharacterTuning() {
     }
     directionReactionSpeed = t->directionReactionSpeed;
     if (competitor) {
-        if (auto* ai = getComponent<CatAI>()) {
-            ai->agro = t->agro;
-            ai->carefulness = t->carefulness;
-            ai->greed = t->greed;
-        }
+        if (RacerDriver* driver = RacerDriver::of(gameObject())) driver->takeTemper(t->agro, t->carefulness, t->greed);
     } else {
         const std::vector<Ref<GameObject>>* lists[] = {&ludoWheels, &shadeWheels, &tankWheels, &scramWheels,
                                                         &mittensWheels};

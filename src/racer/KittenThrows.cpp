@@ -3,7 +3,6 @@
 // itself after 30 frames of steady sight on a competitor.
 #include <algorithm>
 
-#include "aiming/Shooter.h"
 #include "objects/burgerScript.h"
 #include "objects/homingMissileIndicator.h"
 #include "objects/monocatBottle.h"
@@ -12,6 +11,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/Text3D.h"
 #include "racer/Kitten.h"
+#include "racer/PlayerAim.h"
 
 namespace yr {
 
@@ -149,7 +149,7 @@ void Kitten::homingBurgerSystem() {
             if (sprite) sprite->color = Color::red();
             say("LOCKED");
             homingLocked = true;
-            if (Shooter* s = cameraShooter.get()) s->autoshoot();
+            if (PlayerAim* a = aim()) a->autoshoot();
             if (sounds) sounds->playBurgerLockedSound();
             return;
         }

@@ -1,12 +1,43 @@
 // The racer taking its path: from the shared track file, and drawing it.
-#include "aiming/SmoothFollow.h"
+#include "camera/SmoothFollow.h"
 #include "platform/core/Log.h"
 #include "platform/storage/FileLoader.h"
 #include "platform/vr/HandState.h"
 #include "racer/Kitten.h"
+#include "racer/RacerDriver.h"
 #include "track/SavedTrack.h"
 
 namespace yr {
+
+// --- The race's start as the yarn tells it ---------------------------------------
+
+void Kitten::trackDrawn(const PathList& path) {
+    savedPositions = path;
+    announceSomething("SNAP!");
+}
+
+void Kitten::trackFromFile(const std::shared_ptr<Material>* look) {
+    if (look) lineRendererMat = *look;
+    loadTrackFromFileBool = true;
+    loadTrackFromFileSetup();
+}
+
+void Kitten::countDownReleases(float now) {
+    if (competitor) {
+        if (RacerDriver* driver = RacerDriver::of(gameObject())) driver->setDriving(true);
+        return;
+    }
+    sleeping = false;
+    raceStartTimeStamp = now;
+}
+
+void Kitten::raceStarts(float now, const PathList* drawnPath) {
+    if (drawnPath) savedPositions = *drawnPath;
+    sleeping = false;
+    raceStartTimeStamp = now;
+}
+
+// --- Taking the path ------------------------------------------------------------------
 
 void Kitten::loadTrackFromFileSetup() {
     if (loadTrackFromFileBool) startRoutine(loadTrackFromFile());
@@ -43,11 +74,7 @@ void Kitten::visualizeTrack() {
 void Kitten::setCameraToFollowMe() {
     GameObject* rig = findObject(kCameraRigName);
     auto* follow = rig ? rig->getComponent<SmoothFollow>() : nullptr;
-    if (!follow) return;
-    follow->setEnabled(true);
-    follow->target = gameObject().ref();
-    follow->height = 4;
-    follow->distance = 5;
+    if (follow) follow->chase(gameObject().ref());
 }
 
 }  // namespace yr

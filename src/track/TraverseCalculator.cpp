@@ -7,18 +7,19 @@
 
 namespace yr {
 
-void TraverseCalculator::onCreate() { kitten = Ref<Kitten>(getComponent<Kitten>()); }
+void TraverseCalculator::onCreate() { kitten = dynamic_cast<Component*>(getComponent<RaceEvents>()); }
 
 void TraverseCalculator::UpdateLastTraversedPoints() {
-    Kitten* k = kitten.get();
+    Component* racer = kitten.get();
+    const RaceEvents* k = racer ? dynamic_cast<const RaceEvents*>(racer) : nullptr;
     if (!k) return;
-    const int nextPos = k->nextPos;
+    const int nextPos = k->headingForPoint();
     std::span<const Vector3> path;
-    if (k->savedPositions) path = *k->savedPositions;
+    if (const PathList& list = k->racePath()) path = *list;
 
     // Far from every point this is the zero vector, an ordinary position: a
     // path point at the origin still matches it.
-    const Vector3 p = PathUtil::GetClosestPointOnPath(k->transform().position(), path);
+    const Vector3 p = PathUtil::GetClosestPointOnPath(racer->transform().position(), path);
     myPreviousLastTraversedIndex = lastTraversedIndex;
 
     // Near the start, and in the frame after wrapping round, the first match

@@ -1,8 +1,9 @@
 #pragma once
 // Keeps, every frame, the index of the path point the racer passed last. The
-// AI compares the player's progress with its own through it.
+// AI compares the player's progress with its own through it. It reads the
+// racer through `RaceEvents`: where it heads and on which path.
 #include "platform/core/Engine.h"
-#include "racer/Kitten.h"
+#include "track/RaceEvents.h"
 
 namespace yr {
 
@@ -13,7 +14,7 @@ public:
     int lastTraversedIndex = 0;
     Vector3 lastTraversedPoint;
     int lastNextPos = 0;  // the racer's nextPos at the end of the previous update
-    Ref<Kitten> kitten;
+    Ref<Component> kitten;  // the racer on the same object, found when created
 
     int LastTraversedIndex() const { return lastTraversedIndex; }
     void setLastTraversedIndex(int value) {

@@ -2,10 +2,8 @@
 
 #include <string>
 
-#include "ai/CatAI.h"
-#include "aiming/Shooter.h"
-#include "aiming/SmoothFollow.h"
-#include "flow/OverLordGameLogic.h"
+#include "camera/SmoothFollow.h"
+#include "game/LevelFlow.h"
 #include "game/ModeRules.h"
 #include "game/StoredKeys.h"
 #include "narrator/TalkEngine.h"
@@ -17,7 +15,7 @@
 #include "platform/render/Text3D.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/PreferenceStore.h"
-#include "racer/Kitten.h"
+#include "track/RaceEvents.h"
 
 namespace yr {
 
@@ -64,10 +62,7 @@ std::vector<Ref<GameObject>> refsOf(const std::vector<GameObject*>& objects) {
 
 float Yarn::levelTime() const { return time().timeSinceLevelLoad(); }
 
-Kitten* Yarn::playerKitten() const {
-    GameObject* k = kitten.get();
-    return k ? k->getComponent<Kitten>() : nullptr;
-}
+RaceEvents* Yarn::player() const { return RaceEvents::of(kitten.get()); }
 
 void Yarn::setText(const Ref<GameObject>& holder, const std::string& text) const {
     if (Text3D* t = textOf(holder.get())) t->text = text;
@@ -217,11 +212,8 @@ void Yarn::checkForLoop() {
 // --- The hand-off -----------------------------------------------------------------
 
 void Yarn::handOffCommon() {
-    if (auto* shooter = engine().findObjectOfType<Shooter>()) {
-        shooter->zeroLineRenderer();
-        shooter->makeLineRendererDisappear();
-        show(shooter->hotspot, false);
-    }
+    // The aiming component sees this and puts its drawing pointer away.
+    handedOff = true;
     if (Rigidbody* body = body_.get()) {
         body->isKinematic = true;
         body->detectCollisions = false;
@@ -234,12 +226,7 @@ void Yarn::handOffCommon() {
     show(starStuffText, false);
     show(yarnVisual, false);
     if (GameObject* rig = usedCamera.get())
-        if (auto* follow = rig->getComponent<SmoothFollow>()) {
-            follow->setEnabled(true);
-            follow->target = kitten;
-            follow->height = 4;
-            follow->distance = 5;
-        }
+        if (auto* follow = rig->getComponent<SmoothFollow>()) follow->chase(kitten);
     for (auto& r : obstacles)
         if (GameObject* o = r.get()) o->setLayer(layers::Obstacle);
     // The crystals become the race's coins: the racers collect them now.
@@ -266,20 +253,15 @@ void Yarn::prepareGame() {
         body->setAngularVelocity(Vector3::zero());
     }
 
-    Kitten* player = playerKitten();
-    if (player) {
-        player->savedPositions = savedPositions;  // the same list object
-        player->announceSomething("SNAP!");
-    }
+    if (RaceEvents* racer = player()) racer->trackDrawn(savedPositions);  // the same list object
     handOffCommon();
 }
 
 // In the tutorial the Rad Ivo stops introducing and talks the player
 // through the race instead.
 void Yarn::startOnboardingNarrator() {
-    GameObject* o = findObject("OverLord");
-    auto* flow = o ? o->getComponent<OverLordGameLogic>() : nullptr;
-    if (!flow || !flow->onboardingLevel) return;
+    const LevelFlow* flow = LevelFlow::on(findObject("OverLord"));
+    if (!flow || !flow->isOnboardingLevel()) return;
     GameObject* narrator = findObject("CatGod_Onboarding");
     if (auto* talk = narrator ? narrator->getComponent<TalkEngine>() : nullptr) {
         talk->cancelIntro();
@@ -288,12 +270,10 @@ void Yarn::startOnboardingNarrator() {
 }
 
 void Yarn::prepareGameForMultiplayer() {
-    if (GameObject* trail = yarnTrailPrefab.get())
-        if (Kitten* player = playerKitten())
-            if (auto* line = trail->getComponent<LineRenderer>()) player->lineRendererMat = line->material;
-    if (Kitten* player = playerKitten()) {
-        player->loadTrackFromFileBool = true;
-        player->loadTrackFromFileSetup();
+    if (RaceEvents* racer = player()) {
+        GameObject* trail = yarnTrailPrefab.get();
+        auto* line = trail ? trail->getComponent<LineRenderer>() : nullptr;
+        racer->trackFromFile(line ? &line->material : nullptr);
     }
     allYarnUsed = true;
     show(finishHorn, true);
@@ -346,29 +326,21 @@ void Yarn::releaseRacers() {
         GameObject* o = c.get();
         if (!o) continue;
         setWaiting(*o, false);
-        if (auto* ai = o->getComponent<CatAI>()) ai->setEnabled(true);
+        if (RaceEvents* racer = RaceEvents::of(o)) racer->countDownReleases(levelTime());
     }
     if (GameObject* k = kitten.get()) {
         setWaiting(*k, false);
-        if (auto* player = k->getComponent<Kitten>()) {
-            player->sleeping = false;
-            player->raceStartTimeStamp = levelTime();
-        }
+        if (RaceEvents* racer = player()) racer->countDownReleases(levelTime());
     }
 }
 
 void Yarn::startRace() {
-    Kitten* player = playerKitten();
     // A predrawn or loaded path already reached the competitors; only a drawn
     // one is handed on here.
-    const bool drawn = player && !player->predrawnTrackBool && !player->loadTrackFromFileBool;
-    for (GameObject* o : findObjectsWithTag("Competitor")) {
-        auto* racer = o->getComponent<Kitten>();
-        if (!racer) continue;
-        if (drawn) racer->savedPositions = savedPositions;
-        racer->sleeping = false;
-        racer->raceStartTimeStamp = levelTime();
-    }
+    const RaceEvents* first = player();
+    const bool drawn = first && !first->racesOnOwnPath();
+    for (GameObject* o : findObjectsWithTag("Competitor"))
+        if (RaceEvents* racer = RaceEvents::of(o)) racer->raceStarts(levelTime(), drawn ? &savedPositions : nullptr);
     // The race puts obstacles on their own layer, so the competitors brake
     // for them; a predrawn race never closes a loop, which does it otherwise.
     for (auto& r : obstacles)
@@ -391,8 +363,7 @@ void Yarn::savePositionsToFile() {
 
 void Yarn::saveConstallationToFile() {
     std::string level;
-    if (GameObject* o = findObject("OverLord"))
-        if (auto* flow = o->getComponent<OverLordGameLogic>()) level = flow->returnTheCurrentLevelName();
+    if (const LevelFlow* flow = LevelFlow::on(findObject("OverLord"))) level = flow->returnTheCurrentLevelName();
     if (level.empty()) level = engine().scenes().activeScene().name;
     const std::string file = trackfiles::path(engine(), trackfiles::constellationFileName(level));
     if (files::exists(file)) {
@@ -414,8 +385,8 @@ void Yarn::cameraChange() {
     auto* follow = rig ? rig->getComponent<SmoothFollow>() : nullptr;
     if (!follow) return;
     if (follow->height == 28) {
-        follow->height = 4;
-        follow->distance = 5;
+        follow->height = SmoothFollow::kChaseHeight;
+        follow->distance = SmoothFollow::kChaseDistance;
         rig->transform().setLocalRotation(Quaternion::identity());
     } else {
         follow->height = 28;

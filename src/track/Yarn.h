@@ -6,6 +6,9 @@
 // 30 units, the loop closes: the path goes to the racers, may be written to a
 // track file, and the count-down releases everyone.
 //
+// The yarn tells the racers what happens through `RaceEvents` and never
+// writes their fields; the aiming component watches `handedOff`.
+//
 // The yarn has no parent, so its local positions are world positions.
 #include <vector>
 
@@ -17,7 +20,7 @@
 namespace yr {
 
 class AudioSource;
-class Kitten;
+class RaceEvents;
 class Rigidbody;
 
 class Yarn : public Component {
@@ -45,6 +48,7 @@ public:
     Vector3 mousePosSavedDown;
     bool intro = false;                      // author
     bool allYarnUsed = false;
+    bool handedOff = false;                  // the track went to the racers (drawn, or from the file)
     Vector3 yarnScale;
     float distanceRolled = 0;
     Ref<GameObject> yarnTrailPrefab;         // author: template of the trail
@@ -96,7 +100,7 @@ private:
     Ref<Rigidbody> body_;       // its own, found once
     Ref<AudioSource> rollSound_;  // its own roll sound, found once
 
-    Kitten* playerKitten() const;
+    RaceEvents* player() const;
     void setText(const Ref<GameObject>& holder, const std::string& text) const;
     void updateCounter() const;
     void releaseRacers();

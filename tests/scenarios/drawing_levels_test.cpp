@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "LevelRun.h"
-#include "aiming/SmoothFollow.h"
 #include "ai/CatAI.h"
+#include "camera/SmoothFollow.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "platform/render/LineRenderer.h"

@@ -120,7 +120,9 @@ TEST(PauseMenu, InTheDrawingPhaseOnlyTimeStopsAndBackResumes) {
     run.step();
     EXPECT_FALSE(flow.paused());
     EXPECT_EQ(p.cumulativePauseTime, 0);
-    EXPECT_TRUE(p.cameraShooter->remoteLine->gameObject().activeSelf()) << "the pointer line shows again";
+    auto* shooter = dynamic_cast<Shooter*>(p.cameraShooter.get());
+    ASSERT_NE(shooter, nullptr);
+    EXPECT_TRUE(shooter->remoteLine->gameObject().activeSelf()) << "the pointer line shows again";
 }
 
 TEST(PauseMenu, BackIsIgnoredInTheCountDownAndMovesOnFromTheResults) {

@@ -11,7 +11,7 @@
 
 #include "ai/CatAI.h"
 #include "aiming/Shooter.h"
-#include "aiming/SmoothFollow.h"
+#include "camera/SmoothFollow.h"
 #include "flow/OverLordGameLogic.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"

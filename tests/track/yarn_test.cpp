@@ -6,6 +6,7 @@
 
 #include "narrator/CatTalk.h"
 #include "support/DrawingLevel.h"
+#include "track/RaceEvents.h"
 
 using namespace yr;
 using yr::test::DrawingLevel;
@@ -250,6 +251,60 @@ TEST(YarnCountDown, RunsInRealTimeAfterTheLoopCloses) {
     EXPECT_GT(competitorsFree, 4.5f);
     EXPECT_LT(competitorsFree, 4.5f + 1.5f * DrawingLevel::kDt);
     EXPECT_EQ(level.competitors[0]->savedPositions, level.yarn->savedPositions);
+}
+
+namespace {
+
+// A racer of another kind, which only listens: the yarn reaches every racer
+// through the race events alone, in this order.
+struct ListeningRacer : Component, RaceEvents {
+    YR_COMPONENT(ListeningRacer)
+    std::vector<std::pair<std::string, float>> heard;
+    const PathList* given = nullptr;
+    PathList own;
+    void trackDrawn(const PathList&) override { heard.emplace_back("drawn", 0); }
+    void trackFromFile(const std::shared_ptr<Material>*) override { heard.emplace_back("file", 0); }
+    void countDownReleases(float now) override { heard.emplace_back("released", now); }
+    void raceStarts(float now, const PathList* drawnPath) override {
+        heard.emplace_back("started", now);
+        given = drawnPath;
+    }
+    bool racesOnOwnPath() const override { return false; }
+    int headingForPoint() const override { return 0; }
+    const PathList& racePath() const override { return own; }
+};
+
+}  // namespace
+
+TEST(YarnCountDown, ACompetitorHearsItsReleaseOnEveryStepOfTheLastHalfSecondThenOneStart) {
+    DrawingLevel level;
+    GameObject& other = level.engine.createObject("Listener");
+    other.setTag("Competitor");
+    auto& listener = other.addComponent<ListeningRacer>();
+    level.holdYarnStill();
+    level.step();
+    const Vector3 s = level.yarnObject->transform().position();
+    level.rollThrough({s + Vector3(0, 0, 8), s + Vector3(9, 0, 8), s + Vector3(9, 0, 0), s + Vector3(0.5f, 0, -0.5f)});
+    ASSERT_TRUE(level.yarn->countDown);
+    const float closed = level.yarn->countDownTimeStamp;
+    for (int i = 0; i < 300 && !level.yarn->raceStart; ++i) level.step();
+    ASSERT_TRUE(level.yarn->raceStart);
+
+    ASSERT_GE(listener.heard.size(), 2u);
+    EXPECT_EQ(listener.heard.back().first, "started");
+    EXPECT_GT(listener.heard.back().second - closed, 4.5f);
+    // 0.5 s of 0.02 s steps, give or take the bounds' strictness.
+    const size_t releases = listener.heard.size() - 1;
+    EXPECT_GE(releases, 24u);
+    EXPECT_LE(releases, 25u);
+    for (size_t i = 0; i < releases; ++i) {
+        EXPECT_EQ(listener.heard[i].first, "released") << i;
+        EXPECT_GT(listener.heard[i].second - closed, 4.0f) << i;
+        EXPECT_LT(listener.heard[i].second - closed, 4.5f) << i;
+    }
+    ASSERT_NE(listener.given, nullptr) << "a drawn race hands on the drawn path";
+    EXPECT_EQ(*listener.given, level.yarn->savedPositions) << "the yarn's own list object";
+    EXPECT_EQ(level.player->savedPositions, level.yarn->savedPositions);
 }
 
 TEST(YarnRecording, ACopyOfATemplateRecordsIntoItsOwnList) {

@@ -1,4 +1,4 @@
-#include "aiming/SmoothFollow.h"
+#include "camera/SmoothFollow.h"
 
 #include "platform/math/Mathf.h"
 #include "platform/physics/Rigidbody.h"
@@ -41,6 +41,13 @@ void SmoothFollow::onFrame() {
     zTwist = (body ? body->velocity().x : 0.0f) * 0.5f;
     const Vector3 e = rig.eulerAngles();
     rig.setEulerAngles(Vector3(e.x, e.y, zTwist));
+}
+
+void SmoothFollow::chase(const Ref<GameObject>& who) {
+    setEnabled(true);
+    target = who;
+    height = kChaseHeight;
+    distance = kChaseDistance;
 }
 
 }  // namespace yr

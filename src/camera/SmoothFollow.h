@@ -1,5 +1,7 @@
 #pragma once
-// The chase follower on the camera rig. It trails its target at a set height
+// The chase follower on the camera rig (with the other followers here, it
+// sits below every folder that moves the view: the yarn, the racers, the
+// track objects and the flow). It trails its target at a set height
 // and distance and turns smoothly with the target's heading. The yarn is the
 // exception: it is followed at a fixed offset along world z, without turning,
 // so the view stays steady while the player draws.
@@ -20,6 +22,11 @@ public:
     static void reflect(Fields<SmoothFollow>& f);
 
     void onFrame() override;
+
+    // Switches the follower on to chase `who` from behind, as during a race.
+    void chase(const Ref<GameObject>& who);
+    static constexpr float kChaseHeight = 4;    // units above the racer
+    static constexpr float kChaseDistance = 5;  // units behind it
 };
 
 }  // namespace yr

@@ -1,8 +1,8 @@
 // The camera follower and the small placing components.
 #include <gtest/gtest.h>
 
-#include "aiming/Followers.h"
-#include "aiming/SmoothFollow.h"
+#include "camera/Followers.h"
+#include "camera/SmoothFollow.h"
 #include "platform/core/Engine.h"
 #include "platform/math/Mathf.h"
 #include "platform/physics/Physics.h"

@@ -1,6 +1,6 @@
-#include "aiming/Followers.h"
+#include "camera/Followers.h"
 
-#include "aiming/SmoothFollow.h"
+#include "camera/SmoothFollow.h"
 #include "platform/render/Camera.h"
 
 namespace yr {
