@@ -87,7 +87,9 @@ TEST(Racing, EveryRacerLapsTheDrawnLoopAndDrivesAndBrakesWithItsPoses) {
     EXPECT_NEAR(anim->getFloat("RaceSpeed"), player->zWheelSpeed, 0.5f) << "the pose follows the forward speed";
 
     // Let go of the trigger: the racer brakes, its crouch layer takes over
-    // and it slows to a standstill.
+    // and it slows to a standstill. The rivals leave first, so none of them
+    // bumps it back up to speed.
+    for (GameObject* o : run.engine.findObjectsWithTag("Competitor")) o->setActive(false);
     run.takeOver();
     const float driving = player->rigidbody->velocity().magnitude();
     run.step(144);
