@@ -16,8 +16,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // Bottom first. A file may include its own folder's files and those of any
-// lower layer; folders of one layer stay out of each other, except at the
-// top, where the program's two folders are one.
+// lower layer; folders of one layer stay out of each other. The bots play
+// the game and the program sets them going, so app/ sits on bots/.
 const std::vector<std::vector<std::string>> kLayers = {
     {"platform"},
     {"game"},
@@ -29,7 +29,8 @@ const std::vector<std::vector<std::string>> kLayers = {
     {"ai"},
     {"aiming"},
     {"flow"},
-    {"bots", "app"},
+    {"bots"},
+    {"app"},
 };
 
 // "game/art/StandingsArt.h" -> "game/art"; "racer/Kitten.h" -> "racer".
@@ -84,8 +85,7 @@ TEST(Layers, EveryIncludePointsDownAndEveryFolderHasItsLayer) {
         const std::string from = folderOf(inc.file), to = folderOf(inc.target);
         if (from == to || !layerOf.count(from) || !layerOf.count(to)) continue;
         const size_t a = layerOf[from], b = layerOf[to];
-        const bool top = a == kLayers.size() - 1 && b == a;
-        EXPECT_TRUE(b < a || top) << "src/" << inc.file << ":" << inc.line << " includes \"" << inc.target
+        EXPECT_TRUE(b < a) << "src/" << inc.file << ":" << inc.line << " includes \"" << inc.target
                                   << "\", but " << from << (b == a ? " and " : " sits below ") << to
                                   << (b == a ? " share a layer" : "");
     }
