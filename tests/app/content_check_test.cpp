@@ -1,6 +1,7 @@
 // The content checker as the program runs it: over a folder on disk, with the
 // platform installed as the game has it; and the game on such a folder.
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -134,6 +135,60 @@ TEST(ContentCheck, TheLevelCatalogueAgreesWithTheBuildOrderAndTheSoundLibrary) {
     folder.write("scenes/build-order.json", R"(["Intro", "Moon", "Stray"])");
     const std::vector<std::string> faults = app::checkContentFolder(folder.path()).faults.texts();
     EXPECT_NE(std::find(faults.begin(), faults.end(), d + "/levels.json: (root): does not exist"), faults.end());
+}
+
+TEST(ContentCheck, AScenePlayedFromTheBuildOrderOrTheStartThatCannotBeReadIsAFault) {
+    struct Case {
+        const char* what;
+        std::function<void(ContentFolder&)> spoil;
+        std::vector<std::string> faults;  // after the folder's own path
+    };
+    const Case cases[] = {
+        {"every built scene reads", [](ContentFolder&) {}, {}},
+        {"the first level's document is missing", [](ContentFolder& f) { fs::remove(f.path() + "/scenes/Moon.json"); },
+         {"/scenes/build-order.json: /1: scene \"Moon\" cannot be read (@/scenes/Moon.json: no such file), so the game "
+          "cannot load it"}},
+        {"a folder stands in its place",
+         [](ContentFolder& f) {
+             fs::remove(f.path() + "/scenes/Moon.json");
+             fs::create_directories(f.path() + "/scenes/Moon.json");
+         },
+         {"/scenes/build-order.json: /1: scene \"Moon\" cannot be read (@/scenes/Moon.json: not a regular file), so "
+          "the game cannot load it"}},
+        {"the start scene is missing", [](ContentFolder& f) { fs::remove(f.path() + "/scenes/Intro.json"); },
+         {"/scenes/build-order.json: /0: scene \"Intro\" cannot be read (@/scenes/Intro.json: no such file), so the "
+          "game cannot load it",
+          "/levels.json: /start: the game starts in \"Intro\", which cannot be read (@/scenes/Intro.json: no such "
+          "file)"}},
+        {"the start scene is not built",
+         [](ContentFolder& f) {
+             fs::remove(f.path() + "/scenes/Intro.json");
+             f.write("scenes/build-order.json", R"(["Moon"])");
+         },
+         {"/levels.json: /start: the game starts in \"Intro\", which the build order (@/scenes/build-order.json) "
+          "does not name, so the game cannot load it"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ContentFolder folder;
+        const std::string d = folder.path();
+        folder.write("levels.json", R"({"start": "Intro", "scenes": {"intro": "Intro", "menu": "NewMenu"},
+            "levels": [{"name": "MOON", "easy": "Moon", "hard": "Moon_HARD", "preview": "m", "hotSeatPreview": "m_MP"}]})");
+        folder.write("scenes/build-order.json", R"(["Intro", "Moon"])");
+        folder.write("scenes/Intro.json", R"({ "objects": [] })");
+        folder.write("scenes/Moon.json", R"({ "objects": [] })");
+        c.spoil(folder);
+        ContentCheckReport report = app::checkContentFolder(d);
+        std::vector<std::string> want;
+        for (std::string f : c.faults) {
+            for (size_t at; (at = f.find('@')) != std::string::npos;) f.replace(at, 1, d);
+            want.push_back(d + f);
+        }
+        EXPECT_EQ(report.faults.texts(), want);
+        // Scenes only the flow moves to stay warnings until they are made.
+        EXPECT_EQ(report.warnings.size(), 2u);
+        for (const std::string& w : report.warnings.texts()) EXPECT_NE(w.find("has no document yet"), std::string::npos) << w;
+    }
 }
 
 TEST(ContentFolderInTheGame, ABadMaterialIsLoggedWithItsFileAndTheLevelBuildsWithTheDefault) {

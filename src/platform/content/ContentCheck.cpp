@@ -9,8 +9,7 @@ namespace yr {
 
 ContentCheckReport checkContent(std::shared_ptr<const DocumentSource> source,
                                 const std::function<void(Engine&)>& prepare,
-                                const std::function<void(Engine&, FaultList&)>& checkAssets,
-                                const std::vector<std::string>& namedScenes) {
+                                const std::function<void(Engine&, FaultList&)>& checkAssets) {
     ContentCheckReport report;
     // One engine for everything: what a check builds is destroyed unrun, and
     // freed with the engine.
@@ -19,7 +18,7 @@ ContentCheckReport checkContent(std::shared_ptr<const DocumentSource> source,
     if (checkAssets) checkAssets(engine, report.faults);
     ContentLibrary library(source);
 
-    const std::vector<std::string> order = library.buildOrder(report.faults, report.warnings);
+    const std::vector<std::string> order = library.buildOrder(report.faults, report.faults);
     report.buildOrder = order;
     std::vector<std::string> scenes = source->list("scenes", ".json");
     std::erase(scenes, "build-order");
@@ -29,11 +28,6 @@ ContentCheckReport checkContent(std::shared_ptr<const DocumentSource> source,
             report.faults.add(ContentFault{buildOrderFile, "",
                                            "scene \"" + scene + "\" (" + source->displayName("scenes/" + scene + ".json") +
                                                ") is not in the build order"});
-
-    for (const std::string& scene : namedScenes)
-        if (std::find(order.begin(), order.end(), scene) == order.end() && !library.hasScene(scene))
-            report.warnings.add(ContentFault{source->displayName("scenes/" + scene + ".json"), "",
-                                             "the game moves to scene \"" + scene + "\", which has no document yet"});
 
     for (const std::string& scene : scenes)
         if (library.checkScene(engine, scene, report.faults)) ++report.scenes;

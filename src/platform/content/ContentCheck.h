@@ -15,8 +15,8 @@ class Engine;
 
 struct ContentCheckReport {
     FaultList faults;
-    // Scenes that are asked for (in the build order, or named by the game)
-    // but have no document yet: worth knowing, not a fault.
+    // Worth knowing, not a fault: scenes the game knows of but nobody has
+    // made yet (the game's own checks add them; see checkLevelCatalogue).
     FaultList warnings;
     std::vector<std::string> buildOrder;  // as scenes/build-order.json lists it, faulty entries left out
     size_t scenes = 0;   // scene documents checked
@@ -28,12 +28,11 @@ struct ContentCheckReport {
 // asset names are checked against what the game can make. `checkAssets`
 // then checks the asset files (materials, pictures) before any scene, naming
 // each faulty file; it may put what it read into the engine's library, so
-// scenes naming a faulty asset are not blamed for it again. `namedScenes`
-// are the scenes the game moves to by name; each without a document is a
-// warning.
+// scenes naming a faulty asset are not blamed for it again. A scene the
+// build order names whose document cannot be read is a fault: the game
+// could not load it.
 ContentCheckReport checkContent(std::shared_ptr<const DocumentSource> source,
                                 const std::function<void(Engine&)>& prepare = {},
-                                const std::function<void(Engine&, FaultList&)>& checkAssets = {},
-                                const std::vector<std::string>& namedScenes = {});
+                                const std::function<void(Engine&, FaultList&)>& checkAssets = {});
 
 }  // namespace yr

@@ -73,7 +73,7 @@ ContentLibrary::~ContentLibrary() = default;
 
 const DocumentSource& ContentLibrary::source() const { return *impl_->source; }
 
-std::vector<std::string> ContentLibrary::buildOrder(FaultList& faults, FaultList& missing) const {
+std::vector<std::string> ContentLibrary::buildOrder(FaultList& faults, FaultList& unreadable) const {
     const DocumentSource& src = *impl_->source;
     Document doc = content::readDocument(src, kBuildOrderPath, "build-order");
     if (!doc.usable) {
@@ -109,9 +109,15 @@ std::vector<std::string> ContentLibrary::buildOrder(FaultList& faults, FaultList
         listedAt[name] = i;
         const std::string path = "scenes/" + name + ".json";
         // Kept in the order all the same, so build indices stay as written.
-        if (!src.exists(path))
-            missing.add(ContentFault{doc.file, here.pointer(),
-                                     "scene " + e.dump() + " has no document yet (" + src.displayName(path) + ")"});
+        if (!src.exists(path)) {
+            std::string why;
+            src.read(path, &why);
+            const std::string shown = src.displayName(path);
+            if (why.starts_with(shown + ": ")) why.erase(0, shown.size() + 2);
+            unreadable.add(ContentFault{doc.file, here.pointer(),
+                                        "scene " + e.dump() + " cannot be read (" + shown + ": " +
+                                            (why.empty() ? "does not exist" : why) + "), so the game cannot load it"});
+        }
         order.push_back(name);
     }
     return order;
@@ -155,8 +161,8 @@ bool ContentLibrary::checkFigure(std::string_view name, FaultList& faults) {
 
 std::shared_ptr<ContentLibrary> installSceneDocuments(Engine& engine, std::shared_ptr<const DocumentSource> source) {
     auto library = std::make_shared<ContentLibrary>(std::move(source));
-    FaultList faults, missing;
-    engine.scenes().setBuildOrder(library->buildOrder(faults, missing));
+    FaultList faults, unreadable;
+    engine.scenes().setBuildOrder(library->buildOrder(faults, unreadable));
     for (auto& f : faults.all()) Log::error(f.text());
     engine.scenes().setLoader(
         [library](Engine& e, const std::string& name) {

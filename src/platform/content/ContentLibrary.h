@@ -32,10 +32,10 @@ public:
     const DocumentSource& source() const;
 
     // The scene names of scenes/build-order.json, in order. Entries that are
-    // not usable are faults; a scene listed without a document yet is kept
-    // in the order and noted in `missing` (a scene still to be made is not a
-    // broken level).
-    std::vector<std::string> buildOrder(FaultList& faults, FaultList& missing) const;
+    // not usable are faults; a scene listed whose document cannot be read
+    // (missing, a folder) is kept in the order, so build indices stay as
+    // written, and noted in `unreadable`: the game could not load it.
+    std::vector<std::string> buildOrder(FaultList& faults, FaultList& unreadable) const;
     // Whether the scene has a document to build from.
     bool hasScene(std::string_view name) const;
 

@@ -148,18 +148,17 @@ TEST(ContentFaults, EachKindGivesItsExactMessage) {
     }
 }
 
-TEST(ContentFaults, ScenesAskedForWithoutADocumentYetAreWarningsNotFaults) {
+TEST(ContentFaults, ABuildOrderSceneWithoutADocumentIsAFaultTheGameCouldNotLoad) {
     registerTestTypes();
     ContentCheckReport report =
         checkContent(documents({{"scenes/build-order.json", R"(["Level", "Gone"])"},
                                 {"scenes/Level.json", kTwoCrates},
                                 {"prefabs/Crate.json", kCrate}}),
-                     addTestAssets, {}, {"Level", "Gone", "Later"});
-    EXPECT_TRUE(report.faults.empty()) << report.faults.texts().front();
-    EXPECT_EQ(report.warnings.texts(),
-              (std::vector<std::string>{
-                  "scenes/build-order.json: /1: scene \"Gone\" has no document yet (scenes/Gone.json)",
-                  "scenes/Later.json: (root): the game moves to scene \"Later\", which has no document yet"}));
+                     addTestAssets);
+    EXPECT_EQ(report.faults.texts(),
+              (std::vector<std::string>{"scenes/build-order.json: /1: scene \"Gone\" cannot be read (scenes/Gone.json: "
+                                        "does not exist), so the game cannot load it"}));
+    EXPECT_EQ(report.buildOrder, (std::vector<std::string>{"Level", "Gone"})) << "build indices stay as written";
 }
 
 TEST(ContentFaults, FineContentHasNone) {
