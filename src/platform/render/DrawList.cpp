@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Tags.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Lighting.h"
 #include "platform/render/Material.h"
@@ -152,8 +153,24 @@ void collectScene(Engine& engine, const Camera& camera, const RenderView& view, 
         L.skyTop = env->skyColor;
         L.skyHorizon = env->horizonColor;
     }
-    for (Renderer* r : engine.allOfType<Renderer>())
-        if (r->enabled()) r->collect(out);
+    for (Renderer* r : engine.allOfType<Renderer>()) {
+        if (!r->enabled()) continue;
+        const size_t meshes = out.meshes.size(), streams = out.streams.size();
+        r->collect(out);
+        if (out.meshes.size() == meshes && out.streams.size() == streams) continue;
+        if (!drawnOverTheWorld(r->gameObject(), camera)) continue;
+        for (size_t i = meshes; i < out.meshes.size(); ++i) out.meshes[i].hud = true;
+        for (size_t i = streams; i < out.streams.size(); ++i) out.streams[i].hud = true;
+    }
+}
+
+bool drawnOverTheWorld(const GameObject& object, const Camera& camera) {
+    const GameObject* eyes = &camera.gameObject();
+    for (const Transform* t = &object.transform(); t; t = t->parent()) {
+        const GameObject& o = t->gameObject();
+        if (&o == eyes || o.layer() == layers::UI) return true;
+    }
+    return false;
 }
 
 }  // namespace yr

@@ -14,6 +14,7 @@ namespace yr {
 
 class Camera;
 class Engine;
+class GameObject;
 class Material;
 class Mesh;
 class Texture;
@@ -77,6 +78,7 @@ struct MeshDraw {
     Matrix4x4 model;
     float morphWeight = 0;  // 0..1: how far the mesh's morph offsets are applied
     float distance = 0;     // from the camera, for sorting
+    bool hud = false;       // drawn over the world (see collectScene)
 };
 
 // Geometry made on the CPU each frame (lines, text, sprites, particles), in
@@ -94,6 +96,7 @@ struct StreamDraw {
     bool transparent = true;
     uint32_t firstIndex = 0, indexCount = 0;
     float distance = 0;
+    bool hud = false;  // drawn over the world (see collectScene)
 };
 
 uint32_t packColor(Color c);
@@ -135,9 +138,14 @@ public:
 };
 
 // Fills `out` with what `camera` sees in `engine`: the environment and light,
-// and every active, enabled renderer.
+// and every active, enabled renderer. What hangs under the camera (the HUD)
+// or under an object on the layer "UI" (a menu snapped before the eyes) is
+// marked `hud`: the backend draws it over the world, so nothing in a level
+// can hide it, and at the window's full resolution.
 void collectScene(Engine& engine, const Camera& camera, int width, int height, DrawList& out);
 // The same, seen from `view` instead of the camera's own (both eyes at once).
 void collectScene(Engine& engine, const Camera& camera, const RenderView& view, DrawList& out);
+// Whether `object` is drawn in the HUD pass of a view from `camera`.
+bool drawnOverTheWorld(const GameObject& object, const Camera& camera);
 
 }  // namespace yr

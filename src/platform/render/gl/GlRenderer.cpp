@@ -401,17 +401,36 @@ struct GlRenderer::Impl {
         instances.push_back(d.morphWeight);
     }
 
+    // The commands of one pass: opaque ones in [begin, opaqueEnd), the sky
+    // after them, then the blended ones up to `end`.
+    struct Pass {
+        size_t begin = 0, opaqueEnd = 0, end = 0;
+        bool empty() const { return begin == end; }
+    };
+    Pass world, hud;
+
+    // The world first, then the HUD, which is drawn over it with the depth
+    // cleared; each pass sorted on its own.
     void plan(const DrawList& list) {
         commands.clear();
         instances.clear();
         drawIndices.clear();
+        world = planPass(list, false);
+        hud = planPass(list, true);
+    }
+
+    Pass planPass(const DrawList& list, bool hudPass) {
         const auto& M = list.meshes;
         const auto& S = list.streams;
+        Pass pass;
+        pass.begin = commands.size();
+        // Draws merge only with the pass's own commands.
+        auto lastOfPass = [&]() -> Command* { return commands.size() > pass.begin ? &commands.back() : nullptr; };
 
         // Opaque meshes: batches of one mesh range and texture, nearest batch first.
         std::vector<uint32_t> opaque;
         for (uint32_t i = 0; i < M.size(); ++i)
-            if (!M[i].look.transparent) opaque.push_back(i);
+            if (!M[i].look.transparent && M[i].hud == hudPass) opaque.push_back(i);
         auto meshKey = [&](const MeshDraw& d) {
             return std::make_tuple(d.mesh.get(), d.firstIndex, d.indexCount, d.look.texture.get(), d.look.lit);
         };
@@ -453,16 +472,16 @@ struct GlRenderer::Impl {
         // Opaque CPU geometry, grouped by texture.
         std::vector<uint32_t> opaqueStreams;
         for (uint32_t i = 0; i < S.size(); ++i)
-            if (!S[i].transparent) opaqueStreams.push_back(i);
+            if (!S[i].transparent && S[i].hud == hudPass) opaqueStreams.push_back(i);
         std::stable_sort(opaqueStreams.begin(), opaqueStreams.end(), [&](uint32_t x, uint32_t y) {
             return std::make_pair(S[x].texture.get(), S[x].lit) < std::make_pair(S[y].texture.get(), S[y].lit);
         });
         auto addStream = [&](const StreamDraw& s, bool transparent) {
             GLuint tex = texture(s.texture);
-            if (!commands.empty() && !commands.back().mesh && commands.back().texture == tex &&
-                commands.back().lit == s.lit && commands.back().transparent == transparent &&
-                commands.back().firstIndex + commands.back().indexCount == drawIndices.size()) {
-                commands.back().indexCount += s.indexCount;
+            Command* last = lastOfPass();
+            if (last && !last->mesh && last->texture == tex && last->lit == s.lit && last->transparent == transparent &&
+                last->firstIndex + last->indexCount == drawIndices.size()) {
+                last->indexCount += s.indexCount;
             } else {
                 Command c;
                 c.texture = tex;
@@ -476,7 +495,7 @@ struct GlRenderer::Impl {
                                list.indices.begin() + s.firstIndex + s.indexCount);
         };
         for (uint32_t i : opaqueStreams) addStream(S[i], false);
-        skyAt = commands.size();
+        pass.opaqueEnd = commands.size();
 
         // Transparent: everything back to front, neighbours merged.
         struct Far {
@@ -486,9 +505,9 @@ struct GlRenderer::Impl {
         };
         std::vector<Far> far;
         for (uint32_t i = 0; i < M.size(); ++i)
-            if (M[i].look.transparent) far.push_back({M[i].distance, true, i});
+            if (M[i].look.transparent && M[i].hud == hudPass) far.push_back({M[i].distance, true, i});
         for (uint32_t i = 0; i < S.size(); ++i)
-            if (S[i].transparent) far.push_back({S[i].distance, false, i});
+            if (S[i].transparent && S[i].hud == hudPass) far.push_back({S[i].distance, false, i});
         std::stable_sort(far.begin(), far.end(), [](const Far& x, const Far& y) { return x.distance > y.distance; });
         for (const Far& f : far) {
             if (!f.mesh) {
@@ -499,7 +518,7 @@ struct GlRenderer::Impl {
             GpuMesh* g = meshFor(d.mesh);
             if (!g) continue;
             GLuint tex = texture(d.look.texture);
-            Command* last = commands.empty() ? nullptr : &commands.back();
+            Command* last = lastOfPass();
             if (last && last->mesh && last->transparent && last->gpuMesh == g && last->firstIndex == d.firstIndex &&
                 last->indexCount == d.indexCount && last->texture == tex && last->lit == d.look.lit) {
                 appendInstance(d);
@@ -519,8 +538,9 @@ struct GlRenderer::Impl {
             c.lit = d.look.lit;
             commands.push_back(c);
         }
+        pass.end = commands.size();
+        return pass;
     }
-    size_t skyAt = 0;
 
     void surfaceUniforms(Program& p, const DrawList& list, const Matrix4x4& viewProjection, Vector3 cameraPosition) {
         const Lighting& L = list.lighting;
@@ -570,9 +590,9 @@ struct GlRenderer::Impl {
         ++stats.drawCalls;
     }
 
-    void drawScene(const DrawList& list, FrameStats& stats) {
+    void drawScene(const DrawList& list, bool withHud, FrameStats& stats) {
         prepare(list);
-        drawPrepared(list, list.view.viewProjection, list.view.position, stats);
+        drawPrepared(list, list.view.viewProjection, list.view.position, withHud, stats);
     }
 
     // Plans the frame and uploads its buffers: once, however many views draw it.
@@ -589,8 +609,10 @@ struct GlRenderer::Impl {
                      GL_STREAM_DRAW);
     }
 
-    // Draws the prepared frame from one view.
-    void drawPrepared(const DrawList& list, const Matrix4x4& viewProjection, Vector3 cameraPosition, FrameStats& stats) {
+    // Draws the prepared frame from one view: the world, and the HUD over it
+    // unless the caller draws that apart (at another resolution).
+    void drawPrepared(const DrawList& list, const Matrix4x4& viewProjection, Vector3 cameraPosition, bool withHud,
+                      FrameStats& stats) {
         surfaceUniforms(mesh, list, viewProjection, cameraPosition);
         surfaceUniforms(stream, list, viewProjection, cameraPosition);
         glEnable(GL_DEPTH_TEST);
@@ -599,7 +621,7 @@ struct GlRenderer::Impl {
         glDisable(GL_BLEND);
         glFrontFace(GL_CW);
         glCullFace(GL_BACK);
-        for (size_t i = 0; i < skyAt; ++i) execute(commands[i], stats);
+        for (size_t i = world.begin; i < world.opaqueEnd; ++i) execute(commands[i], stats);
 
         if (list.lighting.sky) {
             const Lighting& L = list.lighting;
@@ -624,7 +646,31 @@ struct GlRenderer::Impl {
         glDepthMask(GL_FALSE);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        for (size_t i = skyAt; i < commands.size(); ++i) execute(commands[i], stats);
+        for (size_t i = world.opaqueEnd; i < world.end; ++i) execute(commands[i], stats);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        if (withHud) drawHud(list, viewProjection, cameraPosition, stats);
+        glBindVertexArray(0);
+    }
+
+    // The HUD pass into the bound target: depth cleared, so the world hides
+    // none of it, then its own opaque and blended draws.
+    void drawHud(const DrawList& list, const Matrix4x4& viewProjection, Vector3 cameraPosition, FrameStats& stats) {
+        if (hud.empty()) return;
+        surfaceUniforms(mesh, list, viewProjection, cameraPosition);
+        surfaceUniforms(stream, list, viewProjection, cameraPosition);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glDisable(GL_BLEND);
+        glFrontFace(GL_CW);
+        glCullFace(GL_BACK);
+        for (size_t i = hud.begin; i < hud.opaqueEnd; ++i) execute(commands[i], stats);
+        glDepthMask(GL_FALSE);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        for (size_t i = hud.opaqueEnd; i < hud.end; ++i) execute(commands[i], stats);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
         glBindVertexArray(0);
@@ -829,7 +875,11 @@ void GlRenderer::draw(const DrawList& list, const FrameSettings& s, const std::v
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     const float tanUp = std::tan(s.fieldOfView * 0.5f * kDeg2Rad), tanRight = tanUp * float(ow) / float(oh);
     I.drawVeilOccluder(s.veil, -tanRight, tanRight, -tanUp, tanUp, stats_);
-    I.drawScene(list, stats_);
+    // A scene drawn smaller than the window, or through an image effect,
+    // gets its HUD afterwards at the window's own resolution, so text stays
+    // sharp at every preset.
+    const bool hudApart = !direct && (sw != ow || sh != oh || effect);
+    I.drawScene(list, !hudApart, stats_);
 
     if (samples > 0) {
         // Resolve the samples into the plain scene image.
@@ -854,6 +904,7 @@ void GlRenderer::draw(const DrawList& list, const FrameSettings& s, const std::v
     }
     glBindFramebuffer(GL_FRAMEBUFFER, I.output.fbo);
     glViewport(0, 0, ow, oh);
+    if (hudApart) I.drawHud(list, list.view.viewProjection, list.view.position, stats_);
     I.drawVeilSoft(s.veil, -tanRight, tanRight, -tanUp, tanUp, stats_);
     I.drawOverlay(overlay, overlayFont, ow, oh, stats_);
     I.evict();
@@ -913,7 +964,7 @@ void GlRenderer::drawEyes(const DrawList& list, const std::vector<EyeTarget>& ey
         glDepthMask(GL_TRUE);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         I.drawVeilOccluder(veil, eye.tanLeft, eye.tanRight, eye.tanDown, eye.tanUp, stats_);
-        I.drawPrepared(list, eye.viewProjection, eye.position, stats_);
+        I.drawPrepared(list, eye.viewProjection, eye.position, true, stats_);
         if (multisampled) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, I.eyeMsaa.fbo);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, I.eyeFbo);

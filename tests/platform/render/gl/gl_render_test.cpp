@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Tags.h"
 #include "platform/render/Camera.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
@@ -206,6 +207,62 @@ TEST(GlRender, RenderScaleSamplesAndImageEffectShapeTheImage) {
     }
     EXPECT_LT(darkest, 0.2f);
     EXPECT_GT(lightest, 0.6f);
+}
+
+// What hangs under the camera (the HUD) and a menu on the layer "UI" are
+// drawn over the world, so a wall right before the eyes hides neither. At
+// half render scale they are drawn at the window's resolution: their edges
+// stay hard where the world's are blurred by the scaling.
+TEST(GlRender, TheHudIsDrawnOverTheWorldAndAtTheWindowsResolution) {
+    Fixture f(320, 180);
+    ASSERT_TRUE(f.gfx);
+    GameObject& eyes = f.camera->gameObject();
+    auto sprite = [&](const char* name, Transform* parent, Vector3 at, Color c) -> GameObject& {
+        GameObject& o = f.engine.createObject(name, parent);
+        o.transform().setLocalPosition(at);
+        auto& r = o.addComponent<SpriteRenderer>();
+        r.color = c;
+        r.size = {0.5f, 0.5f};
+        return o;
+    };
+    // A grey wall half a unit before the eyes, over the whole view.
+    MeshRenderer& wall = f.addCube("Wall", {0, 0, -9.5f}, Color::gray());
+    wall.transform().setLocalScale({40, 40, 0.1f});
+    // The HUD, 2 units ahead, left; a menu on the UI layer, its sprite a
+    // child, 2 units ahead, right; a world sprite on the near side of the
+    // wall, low in the middle, for the edges.
+    sprite("Hud", &eyes.transform(), {-0.6f, 0, 2}, Color::green());
+    GameObject& menu = f.engine.createObject("Menu");
+    menu.setLayer(layers::UI);
+    menu.transform().setPosition({0.6f, 0, -8});
+    sprite("MenuFace", &menu.transform(), Vector3::zero(), Color::yellow());
+    sprite("Near", nullptr, {0, -0.12f, -9.6f}, Color::cyan()).transform().setLocalScale({0.2f, 0.2f, 1});
+
+    Image img = f.frame();
+    if (std::getenv("YARNRACE_TEST_PICTURES")) img.savePng("hud-over-wall.png", nullptr);
+    expectColor(f.at(img, eyes.transform().position() + Vector3(-0.6f, 0, 2)), Color::green(), "the HUD");
+    expectColor(f.at(img, {0.6f, 0, -8}), Color::yellow(), "the menu");
+    expectColor(f.at(img, {0, 0.6f, -8}), Color::gray(), "the wall elsewhere");
+
+    // Across the left edge of the HUD and of the world's sprite, at half
+    // scale: pixels neither background nor sprite.
+    f.camera->renderScale = 0.5f;
+    img = f.frame();
+    if (std::getenv("YARNRACE_TEST_PICTURES")) img.savePng("hud-half-scale.png", nullptr);
+    auto blends = [&](Vector3 centre, float halfWidth, Color c) {
+        Vector3 mid = f.camera->worldToScreenPoint(centre, img.width, img.height);
+        Vector3 left = f.camera->worldToScreenPoint(centre - Vector3(halfWidth, 0, 0), img.width, img.height);
+        int n = 0;
+        for (int x = int(left.x) - 6; x < int(left.x) + 6; ++x) {
+            const Color p = img.pixel(x, int(mid.y));
+            const float toSprite = c.g > 0.5f ? p.g : p.b;  // green and cyan both carry their channel
+            if (std::fabs(p.r - Color::gray().r) > 0.05f && std::fabs(toSprite - 1) > 0.05f) ++n;
+        }
+        return n;
+    };
+    EXPECT_EQ(blends(eyes.transform().position() + Vector3(-0.6f, 0, 2), 0.25f, Color::green()), 0)
+        << "the HUD's edge, drawn at full resolution";
+    EXPECT_GT(blends({0, -0.12f, -9.6f}, 0.05f, Color::cyan()), 0) << "the world's edge, scaled up";
 }
 
 TEST(GlRender, TheVeilDarkensTheEdgesRoundTheViewsAxisAndAFadeDarkensAll) {
