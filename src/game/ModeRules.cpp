@@ -112,6 +112,34 @@ SceneChange afterCupStandings(const LevelCatalogue& catalogue, int finishedSlot)
     return next;
 }
 
+SceneChange leavingCupEnd(const LevelCatalogue& catalogue) {
+    SceneChange next;
+    next.returning = keys::kCupPage;
+    next.scene = catalogue.menuScene();
+    return next;
+}
+
+SceneChange leavingHandOver(const std::string& storedLevel) {
+    SceneChange next;
+    next.scene = storedLevel;
+    return next;
+}
+
+SceneChange leavingHotSeatEnd(const LevelCatalogue& catalogue) {
+    SceneChange next;
+    next.returning = keys::kHotSeatPage;
+    next.scene = catalogue.menuScene();
+    return next;
+}
+
+void writeIntroResets(PreferenceStore& store) {
+    keys::returning.write(store, keys::kMainPage);
+    keys::CUP.write(store, 0);
+    keys::MULTIPLAYER.write(store, keys::kNoHotSeat);
+    keys::SelectedCat.write(store, keys::characterIndex("LUDO"));
+    keys::SelectedCatP2.write(store, keys::characterIndex("SHADE"));
+}
+
 std::optional<GameStart> startGame(const LevelCatalogue& catalogue, std::string_view control, std::string_view level,
                                    std::string_view difficulty, std::string_view figure) {
     GameStart s;

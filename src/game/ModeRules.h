@@ -94,6 +94,17 @@ std::optional<int> pageOnLeaving(const LevelCatalogue& catalogue, std::string_vi
 SceneChange afterCupStandings(const LevelCatalogue& catalogue, int finishedSlot);
 // True when the standings after `finishedSlot` end the cup.
 bool endsCup(const LevelCatalogue& catalogue, int finishedSlot);
+// The cup's end back to the menu, on the cup page.
+SceneChange leavingCupEnd(const LevelCatalogue& catalogue);
+// The hand-over's "BACK": into the level stored under "MULTIPLAYER_LEVEL";
+// nothing when it names none.
+SceneChange leavingHandOver(const std::string& storedLevel);
+// The hot seat's result back to the menu, on the hot-seat page.
+SceneChange leavingHotSeatEnd(const LevelCatalogue& catalogue);
+// The intro's resets, every time it runs: the menu's main page, no cup, no
+// hot seat, "LUDO" for player 1 and "SHADE" for player 2. The constellation
+// and predrawn flags stay.
+void writeIntroResets(PreferenceStore& store);
 
 // --- The menu ---------------------------------------------------------------------------
 // The keys a start control writes and the scene it loads.

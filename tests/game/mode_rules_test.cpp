@@ -181,6 +181,35 @@ TEST(ModeRules, TheCupStandingsGoOnToTheNextRaceAndAfterTheLastToTheCupEnd) {
     }
 }
 
+TEST(ModeRules, TheScenesBetweenLevelsReturnToTheirOwnMenuPage) {
+    const SceneChange cupEnd = modes::leavingCupEnd(game());
+    EXPECT_EQ(cupEnd.scene, "NewMenu");
+    EXPECT_EQ(cupEnd.returning, keys::kCupPage);
+    const SceneChange result = modes::leavingHotSeatEnd(game());
+    EXPECT_EQ(result.scene, "NewMenu");
+    EXPECT_EQ(result.returning, keys::kHotSeatPage);
+    const SceneChange back = modes::leavingHandOver("PIKE_EASY");
+    EXPECT_EQ(back.scene, "PIKE_EASY");
+    EXPECT_EQ(back.returning, std::nullopt) << "the hand-over writes nothing";
+    EXPECT_EQ(modes::leavingHandOver("").scene, "") << "no stored level: nothing loads";
+
+    // The intro resets the flow and the characters, and leaves the rest.
+    auto store = PreferenceStore::openInMemory();
+    keys::returning.write(*store, 3);
+    keys::CUP.write(*store, 1);
+    keys::MULTIPLAYER.write(*store, 21);
+    keys::SelectedCat.write(*store, 4);
+    keys::SelectedCatP2.write(*store, 4);
+    keys::CONSTALLATION.write(*store, 1);
+    keys::Predrawn.write(*store, 1);
+    keys::IngameQuality.write(*store, 2);
+    modes::writeIntroResets(*store);
+    const std::pair<const keys::IntKey*, int> after[] = {
+        {&keys::returning, 0},     {&keys::CUP, 0},           {&keys::MULTIPLAYER, 0},  {&keys::SelectedCat, 0},
+        {&keys::SelectedCatP2, 1}, {&keys::CONSTALLATION, 1}, {&keys::Predrawn, 1},     {&keys::IngameQuality, 2}};
+    for (auto [key, value] : after) EXPECT_EQ(key->read(*store), value) << key->name;
+}
+
 TEST(ModeRules, EachStartControlWritesItsKeysAndLoadsItsScene) {
     using G = modes::GameStart;
     auto start = [](std::string scene, int cup, std::optional<int> phase, int constellation, int predrawn,
