@@ -7,8 +7,8 @@
 // point, so the searches are the ones of a race in progress. Times are for
 // all four: a quarter of each is one driver's.
 //
-// Then the four hunting drivers of FOOT HILLS as it ships, a few seconds
-// into the race the autopilot drew: each with a coin just ahead beside its
+// Then the four hunting drivers of FOOT HILLS as it ships, at moments spread
+// over the whole race the autopilot drew: each with a coin just ahead beside its
 // line and the hunt's wait over (so the hunt weighs it, with a whole-path
 // search), and a full temper holding electricity (so both ray fans are cast
 // every frame: eight melee rays and six around, and electricity starts no
@@ -16,11 +16,13 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "ai/CatAI.h"
 #include "game/LevelCatalogue.h"
 #include "bots/EveryBot.h"
+#include "objects/CoinIntelligence.h"
 #include "app/Platform.h"
 #include "platform/vr/VrRuntime.h"
 #include "platform/core/Engine.h"
@@ -136,8 +138,10 @@ struct FootHillsHunt {
     std::unique_ptr<bots::Autopilot> autopilot;
     std::vector<CatAI*> drivers;
     std::vector<GameObject*> coins;
+    Kitten* player = nullptr;
 
-    bool start() {
+    // The race the autopilot draws, `raceSeconds` after its start.
+    bool start(float raceSeconds) {
         Log::setEcho(false);
         app::PlatformOptions options;
         options.headless = true;
@@ -148,17 +152,28 @@ struct FootHillsHunt {
         autopilot = std::make_unique<bots::Autopilot>(*pad);
         if (!engine.scenes().loadScene(LevelCatalogue::game().firstLevelScene())) return false;
         for (int i = 0; i < 130 * 72 && !autopilot->bots.level.raceStarted(); ++i) engine.step(1.0f / 72);
-        for (int i = 0; i < 3 * 72; ++i) engine.step(1.0f / 72);
+        GameObject* p = engine.findWithTag("Player");
+        player = p ? p->getComponent<Kitten>() : nullptr;
+        if (!player) return false;
+        for (int i = 0; i < int(raceSeconds * 72) && !player->stopTime; ++i) engine.step(1.0f / 72);
         for (GameObject* o : engine.findObjectsWithTag("Competitor"))
             if (auto* ai = o->getComponent<CatAI>()) drivers.push_back(ai);
-        for (CatAI* ai : drivers)
-            for (const Ref<GameObject>& c : ai->collectibles)
-                if (GameObject* g = c.get(); g && g->compareTag("Coin") && coins.size() < drivers.size() &&
-                                             std::find(coins.begin(), coins.end(), g) == coins.end()) {
-                    coins.push_back(g);
-                    break;
-                }
-        return autopilot->bots.level.raceStarted() && drivers.size() == 4 && coins.size() == 4;
+        // A coin for each driver: one still standing where there is one, else
+        // one the race has taken, set up again (this engine races no further).
+        if (drivers.empty()) return false;
+        for (bool standing : {true, false})
+            for (const Ref<GameObject>& c : drivers.front()->collectibles) {
+                GameObject* g = c.get();
+                auto* coin = g ? g->getComponent<CoinIntelligence>() : nullptr;
+                if (!coin || coins.size() == drivers.size() || std::find(coins.begin(), coins.end(), g) != coins.end())
+                    continue;
+                const bool taken = coin->destroyForRealz || !g->activeInHierarchy();
+                if (taken == standing) continue;
+                coin->destroyForRealz = false;
+                g->setActive(true);
+                coins.push_back(g);
+            }
+        return autopilot->bots.level.raceStarted() && !player->stopTime && drivers.size() == 4 && coins.size() == 4;
     }
     void ready() {
         for (size_t i = 0; i < drivers.size(); ++i) {
@@ -182,18 +197,38 @@ struct FootHillsHunt {
     }
 };
 
+// The race is sampled every two seconds from its start to its end, each
+// moment in an engine of its own that raced there untouched, since what the
+// benchmark sets up (and the hunts and shots it provokes) would change the
+// rest of the race. Reported per driver.
 void BM_FourHuntingDriversOnFootHills(benchmark::State& state) {
-    FootHillsHunt race;
-    if (!race.start()) {
-        state.SkipWithError("the race did not start");
-        return;
-    }
-    race.ready();
+    constexpr float kEvery = 2;  // seconds of race between two samples
+    constexpr int kFramesASample = 200;
+    double seconds = 0;
+    long driverFrames = 0;
+    int samples = 0;
     for (auto _ : state) {
-        race.frameAndStep();
-        benchmark::DoNotOptimize(race.drivers.front()->catsInSabotageDistance.data());
+        for (float at = 0;; at += kEvery) {
+            FootHillsHunt race;
+            if (!race.start(at)) {
+                if (at == 0) state.SkipWithError("the race did not start");
+                break;  // the race is over
+            }
+            race.ready();
+            const auto t0 = std::chrono::steady_clock::now();
+            for (int i = 0; i < kFramesASample; ++i) {
+                race.frameAndStep();
+                benchmark::DoNotOptimize(race.drivers.front()->catsInSabotageDistance.data());
+            }
+            seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            driverFrames += kFramesASample * long(race.drivers.size());
+            ++samples;
+        }
+        state.SetIterationTime(seconds);
     }
+    state.counters["samples"] = double(samples) / double(state.iterations());
+    state.counters["us/driver"] = seconds / double(driverFrames) * 1e6;
 }
-BENCHMARK(BM_FourHuntingDriversOnFootHills)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FourHuntingDriversOnFootHills)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

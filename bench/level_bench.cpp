@@ -1,8 +1,9 @@
 // The first level as it ships: a frame of its drawing phase (logic and
 // physics, no rendering) with the autopilot at the controller and a path of
-// 2,000 points, a frame of the count-down and of the race that follow the
-// autopilot's loop, and the autopilot's planning of its loop. Every frame
-// benchmark reports the heap allocations its frames make ("allocs/frame").
+// 2,000 points, a frame of the count-down that follows the autopilot's loop,
+// and the autopilot's planning of its loop (whole races are measured in
+// race_bench.cpp). Every frame benchmark reports the heap allocations its
+// frames make ("allocs/frame").
 #include <benchmark/benchmark.h>
 
 #include "game/LevelCatalogue.h"
@@ -110,21 +111,6 @@ void BM_FootHillsCountDownFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_FootHillsCountDownFrame)->Unit(benchmark::kMicrosecond);
 
-// The first 20 s of the race with every racer on the drawn loop.
-void BM_FootHillsRaceFrame(benchmark::State& state) {
-    FootHills level;
-    double raceStart = 0;
-    runPhase(
-        state, level,
-        [&] {
-            const bool ok = level.playUntil([](Yarn& y) { return y.raceStart; });
-            raceStart = level.engine.time().timeSinceLevelLoad();
-            return ok;
-        },
-        [&] { return level.engine.time().timeSinceLevelLoad() > raceStart + 20; });
-}
-BENCHMARK(BM_FootHillsRaceFrame)->Unit(benchmark::kMicrosecond);
-
 // From the scene document to the end of the level's first frame. A first
 // load builds in a fresh engine, so it pays for everything made once per run
 // (generated textures, board art, parsed prefabs); a reload is the same
@@ -154,35 +140,6 @@ void BM_FootHillsLoad(benchmark::State& state) {
     state.counters["allocs"] = benchmark::Counter(double(allocations), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_FootHillsLoad)->Arg(0)->Arg(1)->ArgName("reload")->Unit(benchmark::kMillisecond);
-
-// The same race on a path of 2,000 points: the drawn loop resampled finely,
-// in the one list every racer shares, each racer heading for the point
-// where it was.
-void BM_FootHillsRaceFrame2000(benchmark::State& state) {
-    FootHills level;
-    double raceStart = 0;
-    runPhase(
-        state, level,
-        [&] {
-            if (!level.playUntil([](Yarn& y) { return y.raceStart; })) return false;
-            raceStart = level.engine.time().timeSinceLevelLoad();
-            auto& path = *level.yarn()->savedPositions;
-            const size_t n = path.size();
-            std::vector<Vector3> dense;
-            for (size_t i = 0; i < 2000; ++i) {
-                const float at = float(i) * float(n - 1) / 2000.0f;
-                const size_t k = size_t(at);
-                dense.push_back(Vector3::lerp(path[k], path[std::min(k + 1, n - 1)], at - float(k)));
-            }
-            for (const auto& o : level.engine.objects())
-                if (auto* k = o->getComponent<Kitten>(); k && k->savedPositions.get() == &path)
-                    k->nextPos = int(float(k->nextPos) * 2000.0f / float(n));
-            path = std::move(dense);
-            return true;
-        },
-        [&] { return level.engine.time().timeSinceLevelLoad() > raceStart + 20; });
-}
-BENCHMARK(BM_FootHillsRaceFrame2000)->Unit(benchmark::kMicrosecond);
 
 void BM_FootHillsPlanLoop(benchmark::State& state) {
     FootHills level;

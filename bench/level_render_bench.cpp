@@ -2,9 +2,13 @@
 // drawing and the chase view two seconds into the race (the autopilot plays
 // there), each with the graphics preset the game chooses on this machine's
 // renderer for a first run, and with the 2-sample `basic` preset for
-// comparison. Run with LP_NUM_THREADS=2 for a small machine's software
-// rendering.
+// comparison; then a whole race in the chosen preset. Run with
+// LP_NUM_THREADS=2 taskset -c 0,1 for a small machine's software rendering.
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
 
 #include "game/LevelCatalogue.h"
 #include "bots/EveryBot.h"
@@ -13,6 +17,7 @@
 #include "platform/core/Log.h"
 #include "platform/render/gl/GlRenderSystem.h"
 #include "platform/vr/VrRuntime.h"
+#include "racer/Kitten.h"
 #include "track/Yarn.h"
 
 using namespace yr;
@@ -73,5 +78,64 @@ BENCHMARK(BM_RenderFootHills720p)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
+
+// The whole race at 1280 x 720 with the preset a first run chooses: every
+// sixth frame from the race start to its end is drawn and timed (the
+// frames between are stepped untimed), so the late race, with the racers
+// bunched and burgers and effects in the air, weighs as much as its start.
+void BM_RenderFootHillsWholeRace720p(benchmark::State& state) {
+    constexpr int kDrawEvery = 6;
+    Log::setEcho(false);
+    double seconds = 0;
+    std::vector<double> draws;
+    FrameStats last;
+    std::string renderer;
+    for (auto _ : state) {
+        Engine engine;
+        app::PlatformOptions options;
+        options.headless = true;
+        options.draw = true;
+        if (!app::installPlatform(engine, options)) {
+            state.SkipWithError("no offscreen drawing here");
+            return;
+        }
+        GlRenderSystem& gfx = *engine.system<GlRenderSystem>();
+        renderer = gfx.rendererName();
+        auto backend = std::make_unique<ScriptedController>();
+        bots::Autopilot autopilot(*backend);
+        VrRuntime::of(engine).setBackend(std::move(backend));
+        engine.scenes().loadScene(LevelCatalogue::game().firstLevelScene());
+        for (int i = 0; i < 130 * 72 && !autopilot.bots.level.raceStarted(); ++i) engine.step(kDt);
+        GameObject* p = engine.findWithTag("Player");
+        Kitten* player = p ? p->getComponent<Kitten>() : nullptr;
+        if (!player || !autopilot.bots.level.raceStarted()) {
+            state.SkipWithError("the race did not start");
+            return;
+        }
+        gfx.renderNow(engine);  // the first frame's uploads and shaders are a load cost
+        for (int i = 0; i < 600 * 72 && !player->stopTime; ++i) {
+            engine.step(kDt);
+            if (i % kDrawEvery != 0) continue;
+            const auto t0 = std::chrono::steady_clock::now();
+            gfx.drawNow(engine);  // waits until the frame is finished, as a swap would
+            draws.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+            seconds += draws.back();
+        }
+        last = gfx.stats();
+        state.SetIterationTime(seconds);
+    }
+    std::sort(draws.begin(), draws.end());
+    state.SetLabel(renderer);
+    const char* threads = std::getenv("LP_NUM_THREADS");
+    state.counters["LP_NUM_THREADS"] = threads ? std::atof(threads) : -1;  // -1: the driver's own choice
+    state.counters["frames"] = double(draws.size());
+    state.counters["ms/frame"] = seconds / double(draws.size()) * 1e3;
+    state.counters["p50_ms"] = draws[draws.size() / 2] * 1e3;
+    state.counters["p99_ms"] = draws[std::min(draws.size() - 1, draws.size() * 99 / 100)] * 1e3;
+    state.counters["width"] = last.sceneWidth;
+    state.counters["drawCalls"] = last.drawCalls;
+    state.counters["triangles"] = double(last.triangles);
+}
+BENCHMARK(BM_RenderFootHillsWholeRace720p)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

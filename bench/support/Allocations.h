@@ -1,8 +1,8 @@
 #pragma once
 // Heap allocations made by the calling thread, counted by the benchmark
-// binary's own operator new (Allocations.cpp). Worker threads (file loads,
-// clip generation) count on their own threads, so a frame's figure is the
-// frame's own work.
+// binary's own malloc (Allocations.cpp), so the libraries' count as well as
+// the game's. Worker threads (file loads, clip generation) count on their
+// own threads, so a frame's figure is the frame's own work.
 #include <cstdint>
 
 namespace yr::bench {

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Whether a change to the game's speed left what a race does alone: every
+# scene of the build order (and FOOT HILLS on its predrawn track) is played
+# by the autopilot and recorded with one build, then replayed with another,
+# which must say "identical" for each.
+#
+#   bench/replay_same.sh BEFORE AFTER
+#
+# BEFORE and AFTER are yarnrace programs, say a release build of main and
+# one of the change. Exits non-zero at the first replay that differs.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+before="${1:?usage: replay_same.sh BEFORE AFTER}"
+after="${2:?usage: replay_same.sh BEFORE AFTER}"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+export SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null
+unset DISPLAY WAYLAND_DISPLAY
+
+scenes="$(tr -d '[]" \n' < "$root/content/scenes/build-order.json" | tr ',' ' ')"
+failed=0
+check() {
+    local label="$1"; shift
+    rm -rf "$work/data"
+    "$before" --headless --autoplay --data-dir "$work/data" --record "$work/run.replay" "$@" >"$work/record.log" 2>&1 || {
+        echo "$label: the recording run failed:"; tail -3 "$work/record.log"; failed=1; return; }
+    local verdict
+    verdict="$("$after" --replay "$work/run.replay" 2>&1 | grep '^replay:' | tail -1)"
+    echo "$label: $verdict"
+    [[ "$verdict" == *identical* ]] || failed=1
+}
+for scene in $scenes; do check "$scene" --scene "$scene"; done
+check "SHOEMOUNTAIN_EASY, predrawn" --scene SHOEMOUNTAIN_EASY --pref Predrawn=1
+exit $failed
