@@ -5,6 +5,8 @@ find_package(PkgConfig REQUIRED)
 find_package(SQLite3 REQUIRED)
 find_package(nlohmann_json 3.11 REQUIRED)
 find_package(OpenAL REQUIRED)
+# The PNG writer compresses through it: quicker than the writer's own.
+find_package(ZLIB REQUIRED)
 # Module mode on purpose: Debian's BulletConfig.cmake points at a relative
 # include path and a library that is not shipped.
 find_package(Bullet REQUIRED MODULE)
@@ -27,7 +29,7 @@ target_include_directories(yr_stb SYSTEM INTERFACE /usr/include/stb)
 add_library(yr_deps INTERFACE)
 add_library(yr::deps ALIAS yr_deps)
 target_link_libraries(yr_deps INTERFACE
-  SQLite::SQLite3 nlohmann_json::nlohmann_json OpenAL::OpenAL yr_bullet yr_stb
+  SQLite::SQLite3 nlohmann_json::nlohmann_json OpenAL::OpenAL ZLIB::ZLIB yr_bullet yr_stb
   PkgConfig::SDL2 PkgConfig::EPOXY PkgConfig::EGL PkgConfig::X11)
 if(OPENXR_FOUND)
   target_link_libraries(yr_deps INTERFACE PkgConfig::OPENXR)

@@ -4,6 +4,12 @@
 #define STBI_ONLY_PNG
 #define STBI_ONLY_JPEG
 #define STB_IMAGE_WRITE_IMPLEMENTATION
+// Pictures are written in the middle of a run (the autopilot's results
+// picture, F12): zlib's quickest level takes a quarter of the time of the
+// writer's own compressor, which raises any level below 5 to 5, and with
+// one filter for every row (the row above, which suits rendered pictures)
+// the file comes out smaller too.
+#define STBIW_ZLIB_COMPRESS yrZlibCompress
 #define STB_RECT_PACK_IMPLEMENTATION
 #define STB_TRUETYPE_IMPLEMENTATION
 
@@ -14,6 +20,26 @@
 #pragma GCC diagnostic ignored "-Wsign-compare"
 #pragma GCC diagnostic ignored "-Wunused-but-set-variable"
 #endif
+#include <zlib.h>
+
+#include <cstdlib>
+
+namespace {
+// The writer frees what this returns with free().
+unsigned char* yrZlibCompress(unsigned char* data, int length, int* outLength, int /*quality*/) {
+    if (length < 0) return nullptr;
+    uLongf size = compressBound(uLong(length));
+    auto* out = static_cast<unsigned char*>(std::malloc(size));
+    if (!out) return nullptr;
+    if (compress2(out, &size, data, uLong(length), Z_BEST_SPEED) != Z_OK) {
+        std::free(out);
+        return nullptr;
+    }
+    *outLength = int(size);
+    return out;
+}
+}  // namespace
+
 #include <stb_image.h>
 #include <stb_image_write.h>
 #include <stb_rect_pack.h>

@@ -89,9 +89,9 @@ bool Image::savePng(const std::string& path, std::string* error) const {
     std::error_code ec;
     auto parent = std::filesystem::path(path).parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-    // Pictures are written in the middle of a run; the quick end of the
-    // compressor makes a slightly larger file in a fraction of the time.
-    stbi_write_png_compression_level = 2;
+    // Every row filtered by the row above: trying each filter on every row
+    // would take several times as long for a file hardly smaller.
+    stbi_write_force_png_filter = 2;
     if (width <= 0 || height <= 0 ||
         !stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4)) {
         if (error) *error = path + ": could not write the PNG file";

@@ -74,6 +74,24 @@ bool link(Program& p, const char* vs, const char* fs, std::string* error) {
     return true;
 }
 
+// One mipmap level from the one above (w x h, rows of `channels` bytes a
+// pixel): each texel the rounded average of the two by two it covers, or of
+// the two in a row or column once the other side is down to one.
+void halve(const uint8_t* src, int w, int h, int channels, uint8_t* dst) {
+    const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+    const size_t row = size_t(w) * size_t(channels);
+    for (int y = 0; y < nh; ++y) {
+        const uint8_t* r0 = src + size_t(h > 1 ? 2 * y : y) * row;
+        const uint8_t* r1 = h > 1 ? r0 + row : r0;
+        for (int x = 0; x < nw; ++x) {
+            const size_t a = size_t(w > 1 ? 2 * x : x) * size_t(channels);
+            const size_t b = w > 1 ? a + size_t(channels) : a;
+            for (int c = 0; c < channels; ++c)
+                *dst++ = uint8_t((unsigned(r0[a + size_t(c)]) + r0[b + size_t(c)] + r1[a + size_t(c)] + r1[b + size_t(c)] + 2) / 4);
+        }
+    }
+}
+
 void setVec3(GLint loc, Vector3 v) { glUniform3f(loc, v.x, v.y, v.z); }
 void setColor3(GLint loc, Color c, float k = 1) { glUniform3f(loc, c.r * k, c.g * k, c.b * k); }
 
@@ -302,7 +320,7 @@ struct GlRenderer::Impl {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
         if (t->smooth) {
-            glGenerateMipmap(GL_TEXTURE_2D);
+            uploadMipmaps(*t);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         } else {
@@ -311,6 +329,29 @@ struct GlRenderer::Impl {
         }
         return g.id;
     }
+
+    // The smaller levels, each the box average of the one above, made here
+    // rather than by glGenerateMipmap: a software driver compiles a blit
+    // shader for each format the first time it makes mipmaps, which made the
+    // first frame of a level wait a quarter of a second.
+    void uploadMipmaps(const Texture& t) {
+        const int channels = t.channels();
+        const GLenum format = t.format == Texture::Format::Alpha8 ? GL_R8 : GL_RGBA8;
+        const GLenum layout = t.format == Texture::Format::Alpha8 ? GL_RED : GL_RGBA;
+        const uint8_t* above = t.pixels.data();
+        int w = t.width, h = t.height, level = 0;
+        while (w > 1 || h > 1) {
+            const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+            std::vector<uint8_t>& out = level % 2 == 0 ? mipA : mipB;
+            out.resize(size_t(nw) * size_t(nh) * size_t(channels));
+            halve(above, w, h, channels, out.data());
+            glTexImage2D(GL_TEXTURE_2D, ++level, GLint(format), nw, nh, 0, layout, GL_UNSIGNED_BYTE, out.data());
+            above = out.data();
+            w = nw, h = nh;
+        }
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, level);
+    }
+    std::vector<uint8_t> mipA, mipB;
 
     GpuMesh* meshFor(const std::shared_ptr<Mesh>& m) {
         GpuMesh& g = meshes[m.get()];
