@@ -48,6 +48,7 @@ Engine::~Engine() {
         flushDestroyed();
     }
     objects_.clear();
+    systemSlots_.clear();
     systems_.clear();
     prefs_.reset();
     if (ownsTempDataDir_) {
@@ -68,6 +69,7 @@ PreferenceStore& Engine::prefs() {
 FileLoader& Engine::files() { return ensureSystem<FileLoader>(); }
 
 void Engine::insertSystem(std::unique_ptr<EngineSystem> system) {
+    systemSlots_.clear();
     systems_.push_back(std::move(system));
     std::stable_sort(systems_.begin(), systems_.end(),
                      [](const auto& a, const auto& b) { return a->order() < b->order(); });
@@ -142,6 +144,7 @@ GameObject& Engine::cloneTree(const GameObject& src, Transform* parent,
     o.transform_.localPosition_ = src.transform_.localPosition_;
     o.transform_.localRotation_ = src.transform_.localRotation_;
     o.transform_.localScale_ = src.transform_.localScale_;
+    o.transform_.touch();
     o.setActive(src.activeSelf_);
     map.emplace_back(&src, &o);
     for (auto& c : src.components_) {
@@ -278,11 +281,13 @@ void Engine::flushDestroyed() {
             Transform& t = o->transform_;
             if (t.parent_ && !inRound(&t.parent_->gameObject())) t.parent_->detachChild(&t);
             t.parent_ = nullptr;
+            t.touch();
             for (Transform* child : t.children_) {
                 if (inRound(&child->gameObject())) continue;
                 // A child that joined after the destroy goes too, in the next round.
                 markDestroyed(child->gameObject());
                 child->parent_ = nullptr;
+                child->touch();
             }
             t.children_.clear();
         }

@@ -193,11 +193,19 @@ public:
     bool building() const { return buildDepth_ > 0; }
 
     // --- Systems -------------------------------------------------------------
+    // Looked up once per type and kept until a system is added: rays and
+    // sounds ask for theirs many times a frame, and each miss of a cast
+    // through the list costs more than the ray's own test.
     template <class S>
     S* system() const {
+        const uint32_t slot = componentTypeSlot<S>();
+        if (slot < systemSlots_.size() && systemSlots_[slot].known) return static_cast<S*>(systemSlots_[slot].system);
+        S* found = nullptr;
         for (auto& s : systems_)
-            if (auto* t = dynamic_cast<S*>(s.get())) return t;
-        return nullptr;
+            if ((found = dynamic_cast<S*>(s.get()))) break;
+        if (slot >= systemSlots_.size()) systemSlots_.resize(slot + 1);
+        systemSlots_[slot] = {found, true};
+        return found;
     }
     template <class S, class... Args>
     S& addSystem(Args&&... args) {
@@ -271,6 +279,11 @@ private:
     std::vector<GameObject*> dyingObjects_;
     std::vector<Component*> dyingComponents_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
+    struct SystemSlot {
+        void* system = nullptr;  // the S* found, or none
+        bool known = false;
+    };
+    mutable std::vector<SystemSlot> systemSlots_;  // by componentTypeSlot<S>()
     int buildDepth_ = 0;
     size_t fixedStepsLastFrame_ = 0;
     Engine* previous_ = nullptr;
