@@ -8,6 +8,7 @@
 // Rays report only what they meet first, so nobody is aimed at through a
 // boulder or another racer.
 #include <array>
+#include <span>
 
 #include "ai/CatAI.h"
 #include "racer/Kitten.h"
@@ -18,6 +19,7 @@ namespace {
 
 constexpr std::array<float, 8> kFanYaws = {-30, -19, -8, 3, 14, 25, 36, 47};
 constexpr std::array<float, 6> kAroundYaws = {60, 121, 182, 243, 304, 365};
+static_assert(kAroundYaws.size() <= kFanYaws.size());
 constexpr std::array<float, 2> kBehindYaws = {-15, 0};
 
 bool isRacer(const GameObject& o) { return o.compareTag("Competitor") || o.compareTag("Player"); }
@@ -55,21 +57,27 @@ void CatAI::GatherCatsInSabotageDistance(float distance, Direction direction, bo
     const Vector3 origin = me.position() + forward;
     fwd = direction == Direction::Back ? -forward : forward;
     std::vector<Ref<GameObject>>& found = isSabotage ? catsInSabotageDistance : catsInMeleeDistance;
-    auto cast = [&](float yaw) {
-        RaycastHit hit;
-        if (!physics::raycast(engine(), origin, yawed(fwd, yaw), hit, distance, layers::kPointer)) return;
-        objectHit = hit;
-        GameObject* o = hit.gameObject.get();
-        if (!o || o == &gameObject() || !isRacer(*o)) return;
+    // The rays share their origin and length, so the world is asked once for
+    // the whole fan; each ray's answer is what a ray of its own would get.
+    const std::span<const float> yaws = direction == Direction::Around ? std::span<const float>(kAroundYaws)
+                                                                       : std::span<const float>(kFanYaws);
+    std::array<Vector3, kFanYaws.size()> directions;
+    std::array<RaycastHit, kFanYaws.size()> hits;
+    std::array<bool, kFanYaws.size()> got{};
+    const size_t n = yaws.size();
+    for (size_t i = 0; i < n; ++i) directions[i] = yawed(fwd, yaws[i]);
+    physics::raycastFan(engine(), origin, std::span(directions).first(n), std::span(hits).first(n),
+                        std::span(got).first(n), distance, layers::kPointer);
+    for (size_t i = 0; i < n; ++i) {
+        if (!got[i]) continue;
+        objectHit = hits[i];
+        GameObject* o = hits[i].gameObject.get();
+        if (!o || o == &gameObject() || !isRacer(*o)) continue;
         targetCat = o;
-        for (const Ref<GameObject>& f : found)
-            if (f.get() == o) return;
-        found.emplace_back(o);
-    };
-    if (direction == Direction::Around)
-        for (float yaw : kAroundYaws) cast(yaw);
-    else
-        for (float yaw : kFanYaws) cast(yaw);
+        bool known = false;
+        for (const Ref<GameObject>& f : found) known = known || f.get() == o;
+        if (!known) found.emplace_back(o);
+    }
 }
 
 void CatAI::RunAgroMeter() {

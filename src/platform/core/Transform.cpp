@@ -1,11 +1,17 @@
 #include "platform/core/Transform.h"
 
 #include <algorithm>
+#include <atomic>
 #include <string_view>
 
 #include "platform/core/GameObject.h"
 
 namespace yr {
+
+uint64_t Transform::nextStamp() {
+    static std::atomic<uint64_t> counter{0};
+    return counter.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 void Transform::setParent(Transform* parent, bool keepWorldPose) {
     if (parent == parent_) return;
@@ -23,12 +29,14 @@ void Transform::setParent(Transform* parent, bool keepWorldPose) {
     if (parent_) parent_->detachChild(this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    touch();
     if (keepWorldPose) {
         setPosition(wp);
         setRotation(wr);
         Vector3 ps = parent_ ? parent_->lossyScale() : Vector3::one();
         localScale_ = {ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
                        ps.z != 0 ? ws.z / ps.z : ws.z};
+        touch();
     }
     owner_->hierarchyChanged();
 }
@@ -79,6 +87,7 @@ Vector3 Transform::position() const {
 
 void Transform::setPosition(Vector3 p) {
     localPosition_ = parent_ ? parent_->inverseTransformPoint(p) : p;
+    touch();
 }
 
 Quaternion Transform::rotation() const {
@@ -89,6 +98,7 @@ Quaternion Transform::rotation() const {
 
 void Transform::setRotation(Quaternion q) {
     localRotation_ = (parent_ ? Quaternion::inverse(parent_->rotation()) * q : q).normalized();
+    touch();
 }
 
 Vector3 Transform::lossyScale() const {
@@ -136,17 +146,21 @@ void Transform::lookAt(Vector3 target, Vector3 worldUp) {
 
 void Transform::rotate(Vector3 eulerDeg, Space space) {
     Quaternion q = Quaternion::euler(eulerDeg);
-    if (space == Space::Self)
+    if (space == Space::Self) {
         localRotation_ = (localRotation_ * q).normalized();
-    else
+        touch();
+    } else {
         setRotation(q * rotation());
+    }
 }
 
 void Transform::rotate(Vector3 axis, float angleDeg, Space space) {
-    if (space == Space::Self)
+    if (space == Space::Self) {
         localRotation_ = (localRotation_ * Quaternion::angleAxis(angleDeg, axis)).normalized();
-    else
+        touch();
+    } else {
         setRotation(Quaternion::angleAxis(angleDeg, axis) * rotation());
+    }
 }
 
 void Transform::rotateAround(Vector3 point, Vector3 axis, float angleDeg) {

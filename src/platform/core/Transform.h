@@ -1,6 +1,8 @@
 #pragma once
 // Position, rotation and scale of an object in its parent's space, and the
 // hierarchy. World values are computed through the parents on demand.
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "platform/math/Quaternion.h"
@@ -35,13 +37,25 @@ public:
 
     // --- Local ---------------------------------------------------------------
     Vector3 localPosition() const { return localPosition_; }
-    void setLocalPosition(Vector3 p) { localPosition_ = p; }
+    void setLocalPosition(Vector3 p) {
+        localPosition_ = p;
+        touch();
+    }
     Quaternion localRotation() const { return localRotation_; }
-    void setLocalRotation(Quaternion q) { localRotation_ = q.normalized(); }
+    void setLocalRotation(Quaternion q) {
+        localRotation_ = q.normalized();
+        touch();
+    }
     Vector3 localScale() const { return localScale_; }
-    void setLocalScale(Vector3 s) { localScale_ = s; }
+    void setLocalScale(Vector3 s) {
+        localScale_ = s;
+        touch();
+    }
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-    void setLocalEulerAngles(Vector3 e) { localRotation_ = Quaternion::euler(e); }
+    void setLocalEulerAngles(Vector3 e) {
+        localRotation_ = Quaternion::euler(e);
+        touch();
+    }
 
     // --- World ---------------------------------------------------------------
     Vector3 position() const;
@@ -60,6 +74,16 @@ public:
     Vector3 right() const { return rotation() * Vector3::right(); }
     Vector3 up() const { return rotation() * Vector3::up(); }
     void setForward(Vector3 f) { setRotation(Quaternion::lookRotation(f)); }
+
+    // Changes whenever the local values or the parent of this transform or of
+    // any of its parents change, and only then: an unchanged stamp means an
+    // unchanged world pose and scale, which spares the physics world
+    // recomputing hundreds of standing colliders' poses every step.
+    uint64_t poseStamp() const {
+        uint64_t s = stamp_;
+        for (const Transform* p = parent_; p; p = p->parent_) s = std::max(s, p->stamp_);
+        return s;
+    }
 
     Matrix4x4 localToWorldMatrix() const;
     Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
@@ -85,6 +109,10 @@ private:
     friend class GameObject;
     friend class Engine;
     void detachChild(Transform* child);
+    // Stamps come from one counter for the whole process, so a changed
+    // parent's stamp is larger than any stamp its children had.
+    static uint64_t nextStamp();
+    void touch() { stamp_ = nextStamp(); }
 
     GameObject* owner_;
     Transform* parent_ = nullptr;
@@ -92,6 +120,7 @@ private:
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::one();
+    uint64_t stamp_ = nextStamp();
 };
 
 }  // namespace yr

@@ -73,6 +73,13 @@ struct ColliderRec {
     // Standing alone and static: its pose in the world.
     Vector3 poseP;
     Quaternion poseR;
+    // What that standing pose was worked out from, so a collider nobody
+    // moved is not worked out again each step.
+    uint64_t poseStamp = 0;  // Transform::poseStamp
+    Vector3 poseCentre, poseScale;
+    // The object's world scale, as of transform stamp scaleStamp.
+    uint64_t scaleStamp = 0;
+    Vector3 scaleSeen;
 
     float friction = 0.6f;
     float bounciness = 0.0f;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <future>
+#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -34,6 +35,7 @@ std::shared_ptr<MeshShapeData> build(std::vector<float> vertices, std::vector<in
         int(d->indices.size() / 3), d->indices.data(), int(3 * sizeof(int)), int(d->vertices.size() / 3),
         d->vertices.data(), int(3 * sizeof(float)));
     d->edges = std::make_unique<btTriangleInfoMap>();
+    d->ceiling.build(d->vertices, d->indices);
     const int bands = bandsFor(d->indices.size() / 3);
     if (bands == 1) {
         d->prototype = std::make_unique<btBvhTriangleMeshShape>(d->triangles.get(), true, true);
@@ -74,6 +76,64 @@ Cache& cache() {
 bool finiteVertex(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 }  // namespace
+
+void MeshCeiling::build(const std::vector<float>& vertices, const std::vector<int>& indices) {
+    const size_t triangles = indices.size() / 3;
+    if (triangles == 0) return;
+    float xLo = vertices[0], xHi = vertices[0], zLo = vertices[2], zHi = vertices[2];
+    for (size_t i = 0; i + 2 < vertices.size(); i += 3) {
+        xLo = std::min(xLo, vertices[i]), xHi = std::max(xHi, vertices[i]);
+        zLo = std::min(zLo, vertices[i + 2]), zHi = std::max(zHi, vertices[i + 2]);
+    }
+    // About two triangles a cell for a terrain's grid, at most 128 a side.
+    const int n = std::clamp(int(std::sqrt(double(triangles) / 2.0)), 1, 128);
+    nx = nz = n;
+    x0 = xLo;
+    z0 = zLo;
+    cellX = std::max((xHi - xLo) / float(n), 1e-6f);
+    cellZ = std::max((zHi - zLo) / float(n), 1e-6f);
+    top.assign(size_t(nx) * size_t(nz), -std::numeric_limits<float>::infinity());
+    for (size_t t = 0; t < triangles; ++t) {
+        float lx = 0, hx = 0, lz = 0, hz = 0, y = 0;
+        for (int k = 0; k < 3; ++k) {
+            const size_t v = size_t(indices[3 * t + size_t(k)]) * 3;
+            const float x = vertices[v], vy = vertices[v + 1], z = vertices[v + 2];
+            if (k == 0 || x < lx) lx = x;
+            if (k == 0 || x > hx) hx = x;
+            if (k == 0 || z < lz) lz = z;
+            if (k == 0 || z > hz) hz = z;
+            if (k == 0 || vy > y) y = vy;
+        }
+        // A triangle on a cell's edge counts for the cells on both sides.
+        const int ia = std::clamp(int(std::floor((lx - x0) / cellX)) - 1, 0, nx - 1);
+        const int ib = std::clamp(int(std::floor((hx - x0) / cellX)) + 1, 0, nx - 1);
+        const int ka = std::clamp(int(std::floor((lz - z0) / cellZ)) - 1, 0, nz - 1);
+        const int kb = std::clamp(int(std::floor((hz - z0) / cellZ)) + 1, 0, nz - 1);
+        for (int k = ka; k <= kb; ++k)
+            for (int i = ia; i <= ib; ++i) {
+                float& c = top[size_t(k) * size_t(nx) + size_t(i)];
+                c = std::max(c, y);
+            }
+    }
+}
+
+bool MeshCeiling::passesAbove(const btVector3& a, const btVector3& b) const {
+    if (top.empty()) return false;
+    // The cells under the segment's box, one more each way for rounding.
+    const int ia = int(std::floor((std::min(a.x(), b.x()) - x0) / cellX)) - 1;
+    const int ib = int(std::floor((std::max(a.x(), b.x()) - x0) / cellX)) + 1;
+    const int ka = int(std::floor((std::min(a.z(), b.z()) - z0) / cellZ)) - 1;
+    const int kb = int(std::floor((std::max(a.z(), b.z()) - z0) / cellZ)) + 1;
+    if (ib < 0 || ia >= nx || kb < 0 || ka >= nz) return true;  // beside the mesh altogether
+    const int i0 = std::max(ia, 0), i1 = std::min(ib, nx - 1), k0 = std::max(ka, 0), k1 = std::min(kb, nz - 1);
+    if ((i1 - i0 + 1) * (k1 - k0 + 1) > 64) return false;  // a long ray: the tree is the better judge
+    float highest = -std::numeric_limits<float>::infinity();
+    for (int k = k0; k <= k1; ++k)
+        for (int i = i0; i <= i1; ++i) highest = std::max(highest, top[size_t(k) * size_t(nx) + size_t(i)]);
+    // Clear by more than the rounding of the ray's way into the mesh's space.
+    const float low = std::min(a.y(), b.y());
+    return low > highest + 1e-3f + 1e-5f * std::fabs(highest);
+}
 
 void innerEdges(const std::vector<float>& vertices, const std::vector<int>& indices, int bands, btTriangleInfoMap& out) {
     const int n = int(indices.size() / 3);

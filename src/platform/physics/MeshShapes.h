@@ -13,12 +13,30 @@
 
 namespace yr::physics_detail {
 
+// The highest point of the triangles over each cell of a grid laid on the
+// mesh's x-z extent, in the mesh's own space. A ray that stays above it over
+// the cells it crosses can meet no triangle, which spares the racers' level
+// probes a walk of the terrain's tree.
+struct MeshCeiling {
+    float x0 = 0, z0 = 0;        // the grid's corner
+    float cellX = 1, cellZ = 1;  // cell size
+    int nx = 0, nz = 0;
+    std::vector<float> top;  // nx * nz, row by row in z; the highest vertex of every triangle over the cell
+
+    void build(const std::vector<float>& vertices, const std::vector<int>& indices);
+    // True when nothing of the mesh reaches up to a segment from `a` to `b`
+    // (both in the mesh's space): it passes above every triangle under it.
+    // False when it may not, or the segment spans too many cells to say cheaply.
+    bool passesAbove(const btVector3& a, const btVector3& b) const;
+};
+
 struct MeshShapeData {
     std::vector<float> vertices;  // x, y, z, scale applied
     std::vector<int> indices;     // three per triangle
     std::unique_ptr<btTriangleIndexVertexArray> triangles;
     std::unique_ptr<btBvhTriangleMeshShape> prototype;  // owns the tree the copies share
     std::unique_ptr<btTriangleInfoMap> edges;           // which triangle edges are inner ones
+    MeshCeiling ceiling;
 };
 
 // A mesh's triangles with the scale applied; triangles with a missing or

@@ -16,6 +16,19 @@ bool raycast(Engine& engine, const Ray& ray, RaycastHit& hit, float maxDistance,
     return false;
 }
 
+void raycastFan(Engine& engine, Vector3 origin, std::span<const Vector3> directions, std::span<RaycastHit> hits,
+                std::span<bool> got, float maxDistance, layers::Mask mask, QueryTriggers triggers) {
+    if (auto* world = engine.system<PhysicsWorld>()) {
+        if (engine.time().timeScale() == 0) world->takeInChanges();
+        world->raycastFan(origin, directions, hits, got, maxDistance, mask, triggers);
+        return;
+    }
+    for (size_t i = 0; i < directions.size() && i < hits.size() && i < got.size(); ++i) {
+        hits[i] = RaycastHit{};
+        got[i] = false;
+    }
+}
+
 layers::Mask layerMask(std::initializer_list<std::string_view> names) {
     layers::Mask mask = 0;
     for (std::string_view n : names)

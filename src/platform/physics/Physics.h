@@ -26,6 +26,11 @@ inline bool raycast(Engine& engine, Vector3 origin, Vector3 direction, RaycastHi
     return raycast(engine, Ray(origin, direction), hit, maxDistance, mask, triggers);
 }
 
+// raycast for each of a fan of rays from one origin; see PhysicsWorld::raycastFan.
+void raycastFan(Engine& engine, Vector3 origin, std::span<const Vector3> directions, std::span<RaycastHit> hits,
+                std::span<bool> got, float maxDistance = PhysicsWorld::kInfinity, layers::Mask mask = layers::kAll,
+                QueryTriggers triggers = QueryTriggers::UseWorldSetting);
+
 // Mask of the named layers ({"IngameMenu"}); names that are no layer add nothing.
 layers::Mask layerMask(std::initializer_list<std::string_view> names);
 

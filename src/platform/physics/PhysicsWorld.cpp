@@ -232,6 +232,14 @@ bool exitDistance(Vector3 o, Vector3 d, const btVector3& lo, const btVector3& hi
     return true;
 }
 
+// A ray as Bullet is given it: clipped to the world's bounds (an unlimited
+// ray needs an end point, and a short one keeps the hit fraction precise).
+struct Segment {
+    Vector3 origin, direction;  // direction of unit length
+    float length = 0;
+    btVector3 from, to;
+};
+
 }  // namespace
 
 // --- The world ---------------------------------------------------------------
@@ -479,6 +487,7 @@ struct PhysicsWorld::Impl {
                 r.object->setWorldTransform(toBtPose(w));
                 r.poseP = w.p;
                 r.poseR = w.r;
+                r.poseStamp = 0;  // looked at again in the step's pose pass
             }
             world.addCollisionObject(r.object.get());
         }
@@ -736,7 +745,11 @@ struct PhysicsWorld::Impl {
 
     void syncCollider(ColliderRec& r) {
         Collider& c = *r.comp;
-        const Vector3 scale = c.transform().lossyScale();
+        if (const uint64_t stamp = c.transform().poseStamp(); stamp != r.scaleStamp || r.scaleStamp == 0) {
+            r.scaleSeen = c.transform().lossyScale();
+            r.scaleStamp = stamp;
+        }
+        const Vector3 scale = r.scaleSeen;
         const Transform* parent = c.transform().parent();
         if (r.resolvedEpoch != attachEpoch || r.parentSeen != parent) {
             r.resolvedBody = c.shape() == ColliderShape::Mesh ? nullptr : resolveBody(c);
@@ -769,6 +782,9 @@ struct PhysicsWorld::Impl {
             r.relR = rel.r;
             r.object->setWorldTransform(toBtPose({r.body->lastPos, r.body->lastRot}) * toBtPose(rel));
         } else {
+            const uint64_t stamp = c.transform().poseStamp();
+            const Vector3 centre = centerOf(c);
+            if (stamp == r.poseStamp && same(centre, r.poseCentre) && same(r.builtScale, r.poseScale)) return;
             const Pose w = worldPose(c, r.builtScale);
             if ((!same(w.p, r.poseP) || !same(w.r, r.poseR)) && finite(w.p) && finite(w.r)) {
                 r.object->setWorldTransform(toBtPose(w));
@@ -777,6 +793,9 @@ struct PhysicsWorld::Impl {
                 r.poseP = w.p;
                 r.poseR = w.r;
             }
+            r.poseStamp = stamp;
+            r.poseCentre = centre;
+            r.poseScale = r.builtScale;
         }
     }
 
@@ -982,6 +1001,10 @@ struct PhysicsWorld::Impl {
 
     Collision collision_;
 
+    // Scratch of raycastFan, kept so that a fan allocates nothing.
+    std::vector<Segment> fanSegments;
+    std::vector<const btDbvtNode*> fanLeaves, fanStack;
+
     void deliver() {
         // Handlers may cast rays or step nothing else; keep our lists out of their way.
         std::vector<Event> list;
@@ -1080,6 +1103,7 @@ namespace {
 
 struct RayCallback : btCollisionWorld::RayResultCallback {
     Vector3 origin;
+    btVector3 from, to;  // the ray as cast, in the world
     layers::Mask mask;
     bool hitTriggers;
     ColliderRec* hitRec = nullptr;
@@ -1092,11 +1116,29 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
         return (mask & layers::only(r.comp->gameObject().layer())) != 0;
     }
 
+    // Objects whose every hit addSingleResult would turn away are not tested
+    // at all, which gives the same answer for less: a box or ball the ray
+    // starts in (a racer's probes start in its own box), a collider the mask
+    // leaves out, and a mesh the ray passes above.
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const ObjectTag* t = tagOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const ObjectTag* t = tagOf(o);
         if (!t) return false;
-        if (t->collider) return accepts(*t->collider);
-        return t->body && t->body->detect && !t->body->solids.empty();
+        if (t->collider) {
+            const ColliderRec& r = *t->collider;
+            if (!accepts(r) || startsInside(r, o, 0)) return false;
+            if (r.meshData) {
+                const btTransform& tr = o->getWorldTransform();
+                return !r.meshData->ceiling.passesAbove(tr.invXform(from), tr.invXform(to));
+            }
+            return true;
+        }
+        if (!t->body || !t->body->detect || t->body->solids.empty()) return false;
+        if (t->body->direct) {
+            const ColliderRec& r = *t->body->solids.front();
+            return accepts(r) && !startsInside(r, o, 0);
+        }
+        return true;
     }
 
     // A ray that starts inside a box or a sphere does not see it: a racer's
@@ -1138,42 +1180,153 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
 
 void PhysicsWorld::takeInChanges() { impl_->sync(); }
 
-bool PhysicsWorld::raycast(const Ray& ray, RaycastHit& hit, float maxDistance, layers::Mask mask,
-                           QueryTriggers triggers) {
-    hit = RaycastHit{};
-    Impl& w = *impl_;
-    if (w.structureDirty) w.sync();
+namespace {
+
+bool segmentOf(const Ray& ray, float maxDistance, const btDbvtBroadphase& broadphase, Segment& s) {
     const float len = ray.direction.magnitude();
     if (!(len > 1e-12f) || !std::isfinite(len) || !finite(ray.origin) || !(maxDistance > 0)) return false;
-    const Vector3 d = ray.direction / len;
-
-    // Clip the ray to the world's bounds: an unlimited ray needs an end point,
-    // and a short one keeps the hit fraction precise.
+    s.origin = ray.origin;
+    s.direction = ray.direction / len;
     btVector3 lo, hi;
-    w.broadphase.getBroadphaseAabb(lo, hi);
+    broadphase.getBroadphaseAabb(lo, hi);
     const btVector3 pad(1, 1, 1);
     float exit = 0;
-    if (!exitDistance(ray.origin, d, lo - pad, hi + pad, exit)) return false;
-    const float length = std::min(maxDistance, exit + 1.0f);
-    const btVector3 from = toBt(ray.origin);
-    const btVector3 to = toBt(ray.origin + d * length);
+    if (!exitDistance(ray.origin, s.direction, lo - pad, hi + pad, exit)) return false;
+    s.length = std::min(maxDistance, exit + 1.0f);
+    s.from = toBt(ray.origin);
+    s.to = toBt(ray.origin + s.direction * s.length);
+    return true;
+}
 
-    RayCallback cb;
-    cb.origin = ray.origin;
-    cb.mask = mask;
-    cb.hitTriggers = triggers == QueryTriggers::Hit || (triggers == QueryTriggers::UseWorldSetting && queriesHitTriggers);
-    w.world.rayTest(from, to, cb);
-    if (!cb.hitRec) return false;
-
-    const float distance = cb.m_closestHitFraction * length;
-    hit.point = ray.origin + d * distance;
+void fillHit(const Segment& s, const RayCallback& cb, RaycastHit& hit) {
+    const float distance = cb.m_closestHitFraction * s.length;
+    hit.point = s.origin + s.direction * distance;
     hit.distance = distance;
     hit.normal = fromBt(cb.normal).normalized();
     Collider* c = cb.hitRec->comp;
     hit.collider = Ref<Collider>(c);
     hit.gameObject = c->gameObject().ref();
     hit.rigidbody = Ref<Rigidbody>(cb.hitRec->body ? cb.hitRec->body->comp : nullptr);
+}
+
+void startCallback(RayCallback& cb, const Segment& s, layers::Mask mask, bool hitTriggers) {
+    cb.origin = s.origin;
+    cb.from = s.from;
+    cb.to = s.to;
+    cb.mask = mask;
+    cb.hitTriggers = hitTriggers;
+}
+
+}  // namespace
+
+bool PhysicsWorld::raycast(const Ray& ray, RaycastHit& hit, float maxDistance, layers::Mask mask,
+                           QueryTriggers triggers) {
+    hit = RaycastHit{};
+    Impl& w = *impl_;
+    if (w.structureDirty) w.sync();
+    Segment s;
+    if (!segmentOf(ray, maxDistance, w.broadphase, s)) return false;
+    RayCallback cb;
+    startCallback(cb, s, mask,
+                  triggers == QueryTriggers::Hit || (triggers == QueryTriggers::UseWorldSetting && queriesHitTriggers));
+    w.world.rayTest(s.from, s.to, cb);
+    if (!cb.hitRec) return false;
+    fillHit(s, cb, hit);
     return true;
+}
+
+// Each ray meets the same objects in the same order as a ray of its own
+// would: Bullet's broadphase walks its two trees (moving objects, then
+// standing ones) depth first and tests each object whose box the ray
+// crosses (a box is crossed only if every box holding it is). Here the
+// trees are walked once, depth first in the same order, for the box around
+// the whole fan, which keeps every object any of its rays can cross in that
+// order; each ray then tests those whose box it crosses, by Bullet's own
+// test. So the answers, ties between objects included, are a lone ray's.
+void PhysicsWorld::raycastFan(Vector3 origin, std::span<const Vector3> directions, std::span<RaycastHit> hits,
+                              std::span<bool> got, float maxDistance, layers::Mask mask, QueryTriggers triggers) {
+    Impl& w = *impl_;
+    const size_t n = std::min({directions.size(), hits.size(), got.size()});
+    if (w.structureDirty) w.sync();
+    const bool hitTriggers =
+        triggers == QueryTriggers::Hit || (triggers == QueryTriggers::UseWorldSetting && queriesHitTriggers);
+    std::vector<Segment>& segments = w.fanSegments;
+    segments.resize(n);
+    btVector3 lo(0, 0, 0), hi(0, 0, 0);
+    bool any = false;
+    for (size_t i = 0; i < n; ++i) {
+        hits[i] = RaycastHit{};
+        got[i] = segmentOf(Ray(origin, directions[i]), maxDistance, w.broadphase, segments[i]);
+        if (!got[i]) continue;
+        if (!any) lo = hi = segments[i].from;
+        any = true;
+        for (const btVector3& p : {segments[i].from, segments[i].to}) {
+            lo.setMin(p);
+            hi.setMax(p);
+        }
+    }
+    if (!any) return;
+    const btVector3 slack(0.01f, 0.01f, 0.01f);
+    lo -= slack;
+    hi += slack;
+
+    std::vector<const btDbvtNode*>& leaves = w.fanLeaves;
+    std::vector<const btDbvtNode*>& stack = w.fanStack;
+    leaves.clear();
+    for (const btDbvt& tree : w.broadphase.m_sets) {
+        if (!tree.m_root) continue;
+        stack.assign(1, tree.m_root);
+        while (!stack.empty()) {
+            const btDbvtNode* node = stack.back();
+            stack.pop_back();
+            const btVector3 &a = node->volume.Mins(), &b = node->volume.Maxs();
+            if (a.x() > hi.x() || a.y() > hi.y() || a.z() > hi.z() || b.x() < lo.x() || b.y() < lo.y() ||
+                b.z() < lo.z())
+                continue;
+            if (node->isinternal()) {
+                stack.push_back(node->childs[0]);
+                stack.push_back(node->childs[1]);
+            } else {
+                leaves.push_back(node);
+            }
+        }
+    }
+
+    for (size_t i = 0; i < n; ++i) {
+        if (!got[i]) continue;
+        const Segment& s = segments[i];
+        RayCallback cb;
+        startCallback(cb, s, mask, hitTriggers);
+        btTransform fromTrans, toTrans;
+        fromTrans.setIdentity();
+        fromTrans.setOrigin(s.from);
+        toTrans.setIdentity();
+        toTrans.setOrigin(s.to);
+        // The box test is Bullet's own, with the values its ray callback
+        // works out: the ray tests of convex shapes find hits a hair outside
+        // them, so an object whose box the lone ray would not test must not
+        // be tested here either.
+        btVector3 d = s.to - s.from;
+        d.normalize();
+        const btVector3 inverse(d[0] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / d[0],
+                                d[1] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / d[1],
+                                d[2] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / d[2]);
+        unsigned signs[3] = {inverse[0] < 0.0, inverse[1] < 0.0, inverse[2] < 0.0};
+        const btScalar reach = d.dot(s.to - s.from);
+        for (const btDbvtNode* leaf : leaves) {
+            // A hit at the very start ends Bullet's own search too.
+            if (cb.m_closestHitFraction == 0) break;
+            const btVector3 bounds[2] = {leaf->volume.Mins(), leaf->volume.Maxs()};
+            btScalar tmin = 1, lambdaMin = 0;
+            if (!btRayAabb2(s.from, inverse, signs, bounds, tmin, lambdaMin, reach)) continue;
+            auto* object = static_cast<btCollisionObject*>(static_cast<const btBroadphaseProxy*>(leaf->data)->m_clientObject);
+            if (!cb.needsCollision(object->getBroadphaseHandle())) continue;
+            btCollisionWorld::rayTestSingle(fromTrans, toTrans, object, object->getCollisionShape(),
+                                            object->getWorldTransform(), cb);
+        }
+        got[i] = cb.hitRec != nullptr;
+        if (got[i]) fillHit(s, cb, hits[i]);
+    }
 }
 
 void PhysicsWorld::hashState(const Engine&, StateHash& out) const {

@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <span>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Tags.h"
@@ -60,6 +61,13 @@ public:
     // their objects stand now.
     bool raycast(const Ray& ray, RaycastHit& hit, float maxDistance = kInfinity,
                  layers::Mask mask = layers::kAll, QueryTriggers triggers = QueryTriggers::UseWorldSetting);
+    // A fan of rays from one origin, all as long, each answered as raycast
+    // answers it: hits[i] and got[i] for directions[i]. The world is looked
+    // through once for the space the fan covers, not once a ray, which is
+    // what a driver's fans of eight short probes cost most of.
+    void raycastFan(Vector3 origin, std::span<const Vector3> directions, std::span<RaycastHit> hits,
+                    std::span<bool> got, float maxDistance = kInfinity, layers::Mask mask = layers::kAll,
+                    QueryTriggers triggers = QueryTriggers::UseWorldSetting);
     // Takes in now what game code changed since the last step (poses moved
     // by hand, colliders switched on or off), as a step would before it
     // simulates. While the game is paused no step comes, and a menu that

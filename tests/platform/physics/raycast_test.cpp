@@ -2,8 +2,12 @@
 // change under them.
 #include <gmock/gmock.h>
 
+#include <array>
+#include <cmath>
+
 #include "PhysicsFixture.h"
 #include "platform/core/Log.h"
+#include "platform/math/Random.h"
 
 using namespace yr;
 using namespace yr::testing;
@@ -129,3 +133,135 @@ TEST_F(PhysicsTest, MeshColliderFollowsItsHeldMeshAndSurvivesBrokenOnes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Hills: a grid whose heights rise and fall, so rays pass over, graze and
+// cut into it.
+std::shared_ptr<Mesh> hillsMesh(float halfSize, int cells) {
+    auto m = gridMesh(halfSize, cells);
+    for (Vector3& p : m->positions) p.y = 1.5f * std::sin(0.45f * p.x) * std::cos(0.3f * p.z) + 0.02f * p.x;
+    m->changed();
+    return m;
+}
+
+// The first crossing of the segment with any triangle, by brute force in
+// double precision; -1 when there is none.
+double firstCrossing(const Mesh& m, Vector3 from, Vector3 to) {
+    double best = -1;
+    const double o[3] = {from.x, from.y, from.z}, d[3] = {to.x - from.x, to.y - from.y, to.z - from.z};
+    for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+        const Vector3 a = m.positions[m.indices[i]], b = m.positions[m.indices[i + 1]], c = m.positions[m.indices[i + 2]];
+        const double e1[3] = {b.x - a.x, b.y - a.y, b.z - a.z}, e2[3] = {c.x - a.x, c.y - a.y, c.z - a.z};
+        const double p[3] = {d[1] * e2[2] - d[2] * e2[1], d[2] * e2[0] - d[0] * e2[2], d[0] * e2[1] - d[1] * e2[0]};
+        const double det = e1[0] * p[0] + e1[1] * p[1] + e1[2] * p[2];
+        if (std::fabs(det) < 1e-12) continue;
+        const double s[3] = {o[0] - a.x, o[1] - a.y, o[2] - a.z};
+        const double u = (s[0] * p[0] + s[1] * p[1] + s[2] * p[2]) / det;
+        const double q[3] = {s[1] * e1[2] - s[2] * e1[1], s[2] * e1[0] - s[0] * e1[2], s[0] * e1[1] - s[1] * e1[0]};
+        const double v = (d[0] * q[0] + d[1] * q[1] + d[2] * q[2]) / det;
+        const double t = (e2[0] * q[0] + e2[1] * q[1] + e2[2] * q[2]) / det;
+        if (u < 0 || v < 0 || u + v > 1 || t < 0 || t > 1) continue;
+        if (best < 0 || t < best) best = t;
+    }
+    return best;
+}
+
+}  // namespace
+
+TEST_F(PhysicsTest, RaysOverHillsHitWhereTheyCrossTheGroundAndNowhereElse) {
+    // Level probes skip the ground when they pass above every triangle under
+    // them; the answer must stay what the triangles say, up to a hair's
+    // breadth over a crest.
+    GameObject& hills = engine.createObject("Hills");
+    auto mesh = hillsMesh(30, 40);
+    hills.addComponent<MeshCollider>().mesh = mesh;
+    steps(1);
+    Random random(3);
+    int hits = 0, misses = 0, wrong = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const Vector3 from{random.range(-28.0f, 28.0f), random.range(-1.0f, 3.0f), random.range(-28.0f, 28.0f)};
+        const float yaw = random.range(0.0f, 6.2831853f), length = random.range(0.2f, 9.0f);
+        const Vector3 direction{std::cos(yaw), random.range(-0.15f, 0.15f), std::sin(yaw)};
+        const Vector3 to = from + direction.normalized() * length;
+        const double t = firstCrossing(*mesh, from, to);
+        RaycastHit hit;
+        const bool got = physics::raycast(engine, from, direction, hit, length);
+        if (t < 0) {
+            // Grazes within a millimetre of the ground may go either way.
+            if (got && hit.distance < length * 0.999f) {
+                RaycastHit up;
+                if (physics::raycast(engine, from + Vector3{0, 1e-3f, 0}, direction, up, length)) ++wrong;
+            }
+            misses += got ? 0 : 1;
+            continue;
+        }
+        ++hits;
+        if (!got || std::fabs(hit.distance - float(t) * length) > 2e-3f) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(hits, 300);
+    EXPECT_GT(misses, 300);
+}
+
+TEST_F(PhysicsTest, AFanOfRaysAnswersEachRayAsALoneRayWould) {
+    // Hills, boxes and balls standing about, moving bodies, a trigger and an
+    // object on layer 2, and two boxes whose faces meet, so that a ray hits
+    // both at once and only the order of the search decides between them.
+    GameObject& hills = engine.createObject("Hills");
+    hills.addComponent<MeshCollider>().mesh = hillsMesh(30, 40);
+    Random random(11);
+    for (int i = 0; i < 40; ++i) {
+        const Vector3 at{random.range(-25.0f, 25.0f), random.range(0.5f, 3.0f), random.range(-25.0f, 25.0f)};
+        if (i % 3 == 0)
+            ball("Ball" + std::to_string(i), at, random.range(0.3f, 1.2f));
+        else
+            box("Box" + std::to_string(i), at, {random.range(0.3f, 2.0f), random.range(0.3f, 3.0f), random.range(0.3f, 2.0f)})
+                .transform()
+                .setEulerAngles({0, random.range(0.0f, 90.0f), 0});
+        if (i % 5 == 1) body(*engine.objects().back(), 1.0f).useGravity = false;
+        if (i % 7 == 2) engine.objects().back()->getComponent<Collider>()->isTrigger = true;
+        if (i % 11 == 3) engine.objects().back()->setLayer(layers::IgnoreRaycast);
+    }
+    box("Left", {-0.5f, 6, 0});
+    box("Right", {0.5f, 6, 0});
+    steps(2);
+
+    std::vector<Vector3> origins{{-3, 6, 0}, {0, 6, 0}};  // beside the pair, and inside both
+    for (int i = 0; i < 200; ++i)
+        origins.push_back({random.range(-26.0f, 26.0f), random.range(0.0f, 4.0f), random.range(-26.0f, 26.0f)});
+    const float lengths[] = {0.5f, 8.0f, PhysicsWorld::kInfinity};
+    int compared = 0, hit = 0, differ = 0;
+    for (const Vector3& origin : origins)
+        for (float length : lengths) {
+            std::array<Vector3, 8> directions;
+            for (size_t k = 0; k < directions.size(); ++k) {
+                const float yaw = random.range(0.0f, 6.2831853f);
+                directions[k] = {std::cos(yaw), random.range(-0.3f, 0.1f), std::sin(yaw)};
+            }
+            directions[0] = Vector3::right();  // along the pair's row: their faces meet on it
+            std::array<RaycastHit, 8> fan;
+            std::array<bool, 8> got{};
+            physics::raycastFan(engine, origin, directions, fan, got, length, layers::kPointer);
+            for (size_t k = 0; k < directions.size(); ++k) {
+                RaycastHit alone;
+                const bool one = physics::raycast(engine, origin, directions[k], alone, length, layers::kPointer);
+                ++compared;
+                hit += one ? 1 : 0;
+                const bool same = one == got[k] && (!one || (alone.collider.get() == fan[k].collider.get() &&
+                                                             alone.distance == fan[k].distance &&
+                                                             alone.point.exactlyEquals(fan[k].point) &&
+                                                             alone.normal.exactlyEquals(fan[k].normal)));
+                differ += same ? 0 : 1;
+            }
+        }
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(hit, compared / 4);
+    // The pair: from beside them the nearer is hit; from inside both neither is.
+    std::array<Vector3, 1> right{Vector3::right()};
+    std::array<RaycastHit, 1> one;
+    std::array<bool, 1> got{};
+    physics::raycastFan(engine, {-3, 6, 0}, right, one, got, 10);
+    ASSERT_TRUE(got[0]);
+    EXPECT_EQ(one[0].gameObject->name(), "Left");
+}
