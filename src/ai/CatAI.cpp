@@ -127,6 +127,7 @@ void CatAI::PrecalculatePathData(const std::vector<Vector3>& path) {
         normals.push_back(length > 0 ? s / length : Vector3::zero());
     }
     firstIndices(path, firstExact_, firstNear_);
+    pathIndex_.build(path);
     preparedPath_.reset();
     preparedSize_ = path.size();
     if (Kitten* k = kitten.get(); k && k->savedPositions.get() == &path) preparedPath_ = k->savedPositions;
@@ -155,7 +156,7 @@ bool CatAI::preparedFor(const std::vector<Vector3>& path) const {
 
 int CatAI::closestOnPath(Vector3 position) const {
     const std::vector<Vector3>* p = path();
-    return p ? PathUtil::GetClosestIndexOnPath(position, *p) : -1;
+    return p ? pathIndex_.closestIndex(position, *p) : -1;
 }
 
 int CatAI::firstExactIndex(const std::vector<Vector3>& path, Vector3 point, int at) const {

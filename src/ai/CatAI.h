@@ -32,6 +32,7 @@
 #include "platform/core/Engine.h"
 #include "platform/physics/Physics.h"
 #include "racer/RacerDriver.h"
+#include "track/PathUtil.h"
 
 namespace yr {
 
@@ -203,7 +204,8 @@ public:
     static constexpr float kAimedRange = 8;          // units: a checked shot's longest range
 
 private:
-    // Looks at the whole path for the nearest point: its index, or -1.
+    // The nearest point of the whole path: its index, or -1. Answered from
+    // the cells of the prepared path, which give the walk's answer.
     int closestOnPath(Vector3 position) const;
     // The first index whose point equals path[at] exactly / within 1e-5
     // units, answered from tables kept for the prepared path.
@@ -219,6 +221,7 @@ private:
     size_t preparedSize_ = 0;
     std::vector<int> firstExact_;   // per point: the first index of an identical point
     std::vector<int> firstNear_;    // per point: the first index of a point within 1e-5 units
+    PathIndex pathIndex_;           // the prepared path's points in cells, for closestOnPath
     std::vector<int> nextIndices_;  // the path index of each entry of nextPoints
     int aheadIndex_ = -1;           // path index of closestPathPointToAheadPos, or -1
     int obstacleLayer_ = -1;        // the layer named "Obstacle"

@@ -40,7 +40,8 @@ void CatAI::CollectibleHunt() {
         const Vector3 to = c->transform().position() - at;
         if (to.magnitude() >= kHuntReach || Vector3::dot(forward, to) < 0) continue;
         // Only the first one ahead within reach counts this frame.
-        const Vector3 q = PathUtil::GetClosestPointOnPath(c->transform().position(), *p);
+        const int nearest = closestOnPath(c->transform().position());
+        const Vector3 q = nearest >= 0 ? (*p)[size_t(nearest)] : Vector3::zero();
         offPath = Vector3::distance(c->transform().position(), q);
         if (offPath < kOnPath) {
             targetCollectible = {};

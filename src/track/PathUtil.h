@@ -1,5 +1,6 @@
 #pragma once
 // Measuring a position against the race path: a plain list of points.
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -14,6 +15,38 @@ public:
     static Vector3 GetClosestPointOnPath(Vector3 position, std::span<const Vector3> path);
     // As above, with the index of the point found (-1 when none is).
     static int GetClosestIndexOnPath(Vector3 position, std::span<const Vector3> path);
+};
+
+// The same search without walking the whole path: the points sorted into
+// square cells on the ground, looked through ring by ring outwards from the
+// position until no unseen cell can hold a point as near as the best found.
+// The answer is the plain walk's, ties to the earliest index included: a
+// long path costs what a short one does.
+//
+// An index answers for the list it was made from while that list keeps its
+// storage, its length and its end points; paths are appended to, cleared or
+// replaced, never edited in place. Asked about any other list, it walks.
+class PathIndex {
+public:
+    static constexpr float kCell = 2.5f;  // units a side
+
+    void build(const std::vector<Vector3>& path);
+    bool covers(const std::vector<Vector3>& path) const;
+    // GetClosestIndexOnPath(position, path), from the cells when they cover
+    // the path.
+    int closestIndex(Vector3 position, const std::vector<Vector3>& path) const;
+
+private:
+    int search(Vector3 position, const std::vector<Vector3>& path) const;
+
+    const std::vector<Vector3>* list_ = nullptr;
+    const Vector3* data_ = nullptr;
+    size_t size_ = 0;
+    Vector3 front_, back_;
+    float x0_ = 0, z0_ = 0;  // the grid's corner
+    int nx_ = 0, nz_ = 0;
+    std::vector<uint32_t> cellStart_;  // nx * nz + 1 offsets into points_
+    std::vector<uint32_t> points_;     // point indices, cell by cell, each cell's in order
 };
 
 }  // namespace yr

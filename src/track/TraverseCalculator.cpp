@@ -19,7 +19,12 @@ void TraverseCalculator::UpdateLastTraversedPoints() {
 
     // Far from every point this is the zero vector, an ordinary position: a
     // path point at the origin still matches it.
-    const Vector3 p = PathUtil::GetClosestPointOnPath(racer->transform().position(), path);
+    Vector3 p;
+    if (const PathList& list = k->racePath(); list && !list->empty()) {
+        if (!index_.covers(*list)) index_.build(*list);
+        const int nearest = index_.closestIndex(racer->transform().position(), *list);
+        if (nearest >= 0) p = (*list)[size_t(nearest)];
+    }
     myPreviousLastTraversedIndex = lastTraversedIndex;
 
     // Near the start, and in the frame after wrapping round, the first match

@@ -3,6 +3,7 @@
 // AI compares the player's progress with its own through it. It reads the
 // racer through `RaceEvents`: where it heads and on which path.
 #include "platform/core/Engine.h"
+#include "track/PathUtil.h"
 #include "track/RaceEvents.h"
 
 namespace yr {
@@ -24,6 +25,9 @@ public:
     void onCreate() override;
     void onFrame() override { UpdateLastTraversedPoints(); }
     void UpdateLastTraversedPoints();
+
+private:
+    PathIndex index_;  // the racer's path in cells, made again when the path changes
 };
 
 }  // namespace yr
