@@ -6,6 +6,7 @@
 #include "flow/FirstRunQuality.h"
 #include "game/CatalogueCheck.h"
 #include "game/LevelCatalogue.h"
+#include "game/StoredKeys.h"
 #include "game/art/BurgerArt.h"
 #include "game/art/RadIvoArt.h"
 #include "game/art/StandingsArt.h"
@@ -95,6 +96,7 @@ bool installPlatform(Engine& engine, const PlatformOptions& options) {
     engine.ensureSystem<ScreenOverlay>();
     VrRuntime* vr = engine.system<VrRuntime>();
     if (!vr) vr = &engine.addSystem<VrRuntime>(options.headless);
+    vr->setVignetteKey(keys::ComfortVignette.name);
     vr->setBackend(chooseController(engine, options));
 
     AudioSystem& audio = engine.ensureSystem<AudioSystem>();

@@ -72,6 +72,10 @@ inline const StringKey MULTIPLAYER_LEVEL{"MULTIPLAYER_LEVEL"};  // scene name of
 inline const IntKey SelectedCat{"SelectedCat"};      // character index of player 1
 inline const IntKey SelectedCatP2{"SelectedCatP2"};  // character index of player 2
 inline const IntKey IngameQuality{"IngameQuality"};  // graphics preset 1-5
+// The comfort vignette: 0 (absent) the default, light in a headset and off
+// on a desktop; 1 off, 2 light, 3 strong (VignetteSetting in
+// platform/vr/Comfort.h, which reads it every frame).
+inline const IntKey ComfortVignette{"ComfortVignette"};
 
 // --- Scores of the running cup or hot-seat game ----------------------------------
 inline const FloatKey LUDO_SCORE{"LUDO_SCORE"};

@@ -135,6 +135,10 @@ struct State {
     std::map<std::pair<XrAction, XrPath>, Synced> synced;
     std::set<XrAction> actions;
     int64_t lastDisplayTime = 0;
+    // A recentring of LOCAL due at a display time: the new origin in the old.
+    bool localMoving = false;
+    int64_t localMovesAt = 0;
+    XrPosef newLocal{{0, 0, 0, 1}, {0, 0, 0}};
 };
 
 State& S() {
@@ -803,6 +807,13 @@ XRAPI_ATTR XrResult XRAPI_CALL waitFrame(XrSession session, const XrFrameWaitInf
     ++session->frameIndex;
     state->predictedDisplayTime = XrTime(1000000000LL + session->frameIndex * kPeriod);
     state->predictedDisplayPeriod = kPeriod;
+    if (State& s = S(); s.localMoving && state->predictedDisplayTime >= s.localMovesAt) {
+        // From now on every pose is in the recentred LOCAL.
+        s.localMoving = false;
+        const XrPosef toNew = invert(s.newLocal);
+        s.head = fromXr(compose(toNew, toXr(s.head)));
+        for (HandState& h : s.hands) h.aim = fromXr(compose(toNew, toXr(h.aim)));
+    }
     state->shouldRender =
         session->state == XR_SESSION_STATE_VISIBLE || session->state == XR_SESSION_STATE_FOCUSED ? XR_TRUE : XR_FALSE;
     S().lastDisplayTime = state->predictedDisplayTime;
@@ -1233,6 +1244,27 @@ void loseInstance() {
     e->lossTime = s.lastDisplayTime;
     s.events.push_back(b);
     s.instanceLost = true;
+}
+
+void recentreLocal(int framesAhead) {
+    State& s = S();
+    if (!s.session) return;
+    // The head, level: its place, and its forward (-z) turned about +y only.
+    const XrPosef head = toXr(s.head);
+    const XrVector3f f = rotate(head.orientation, {0, 0, -1});
+    const float yaw = std::atan2(-f.x, -f.z);
+    s.newLocal = {{0, std::sin(yaw / 2), 0, std::cos(yaw / 2)}, head.position};
+    s.localMoving = true;
+    s.localMovesAt = s.lastDisplayTime + framesAhead * kPeriod;
+    XrEventDataBuffer b{};
+    auto* e = reinterpret_cast<XrEventDataReferenceSpaceChangePending*>(&b);
+    e->type = XR_TYPE_EVENT_DATA_REFERENCE_SPACE_CHANGE_PENDING;
+    e->session = s.session;
+    e->referenceSpaceType = XR_REFERENCE_SPACE_TYPE_LOCAL;
+    e->changeTime = s.localMovesAt;
+    e->poseValid = XR_TRUE;
+    e->poseInPreviousSpace = s.newLocal;
+    s.events.push_back(b);
 }
 
 const std::vector<SubmittedFrame>& frames() { return S().frames; }

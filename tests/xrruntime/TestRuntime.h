@@ -81,6 +81,11 @@ void setFocused(bool focused);  // FOCUSED or VISIBLE (another app has the input
 void requestStop();             // the user quits from the runtime's own menu
 void loseSession();             // the headset went away
 void loseInstance();            // the runtime itself went away
+// The runtime's own recentring: LOCAL moves to where the head is now, level
+// (its place and heading), from the frame `framesAhead` frames on, and the
+// game is told by a reference-space-change event. Poses set afterwards are
+// in the new LOCAL.
+void recentreLocal(int framesAhead = 1);
 
 // --- What the game did --------------------------------------------------------
 const std::vector<SubmittedFrame>& frames();

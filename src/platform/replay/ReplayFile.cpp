@@ -307,7 +307,7 @@ std::vector<uint8_t> encodeControls(const Controls& c) {
         putQuat(o, h.orientation);
         putVec(o, h.position);
     }
-    o.u8(uint8_t((c.controller.head ? 1 : 0) | (c.controller.headPosition ? 2 : 0)));
+    o.u8(uint8_t((c.controller.head ? 1 : 0) | (c.controller.headPosition ? 2 : 0) | (c.controller.levelled ? 4 : 0)));
     putQuat(o, c.controller.head.value_or(Quaternion{}));
     putVec(o, c.controller.headPosition.value_or(Vector3{}));
     for (int k = 0; k < kKeyCount; ++k) o.u8(uint8_t(edgeBits(c.keys[0][k]) | edgeBits(c.keys[1][k]) << 3));
@@ -335,6 +335,7 @@ Controls decodeControls(const uint8_t* bytes) {
     const Vector3 p = getVec(in);
     if (head & 1) c.controller.head = q;
     if (head & 2) c.controller.headPosition = p;
+    c.controller.levelled = (head & 4) != 0;
     for (int k = 0; k < kKeyCount; ++k) {
         const uint8_t bits = in.u8();
         c.keys[0][k] = edgesOf(bits & 7), c.keys[1][k] = edgesOf(bits >> 3);

@@ -36,6 +36,11 @@ struct ControllerFrame {
     // Head movement on top of the camera's own position, in the camera's own
     // axes, when the backend tracks the head (a headset).
     std::optional<Vector3> headPosition;
+    // The poses are a headset's, in its level tracking space: the head and
+    // the hands go under a level "TrackingSpace" on the rig (TrackingSpace.h),
+    // where the head is the camera's whole local pose and the hands' poses
+    // are taken as they are.
+    bool levelled = false;
 
     HandState& hand(Hand h) { return hands[int(h)]; }
 };

@@ -48,9 +48,9 @@ struct HandState {
     // m/s² in the controller's own axes (x right, y up, z forward), gravity
     // taken out.
     Vector3 linearAcceleration;
-    // Relative to the hand anchor's parent, the camera rig: forward (z) is
-    // where the controller points and the z angle is its roll, positive
-    // when rolled to the left.
+    // Relative to the hand anchor's parent (the camera rig, or in a headset
+    // its level tracking space): forward (z) is where the controller points
+    // and the z angle is its roll, positive when rolled to the left.
     Quaternion orientation;
     Vector3 position;
 };

@@ -45,7 +45,7 @@ std::vector<std::string> OpenXrController::helpLines() const {
     return {"Point with a controller; hold its primary button to roll the yarn",
             "Trigger: drive; roll the controller to lean, flick it to push sideways",
             "Touchpad or thumbstick: swipe and tap",
-            "Back button: pause menu",
+            "Back button: pause menu; hold it to recentre the view",
             "Take the headset off or open the runtime's menu: the game pauses"};
 }
 
@@ -60,16 +60,30 @@ void OpenXrController::fallBack(const SampleContext& ctx, ControllerFrame& out) 
     if (fallback_) fallback_->sample(ctx, out);
 }
 
-void OpenXrController::readHand(const SampleContext& ctx, int h, HandState& out) {
+void OpenXrController::readBack(int h, bool down, float dt) {
+    back_[h].set(false);
+    if (down) {
+        const bool before = backHeld_[h] >= kRecentreHold;
+        backHeld_[h] += backDown_[h] ? dt : 0.0f;
+        backDown_[h] = true;
+        if (!before && backHeld_[h] >= kRecentreHold) session_->recentre();
+        return;
+    }
+    if (backDown_[h] && backHeld_[h] < kRecentreHold) back_[h].click();
+    backDown_[h] = false;
+    backHeld_[h] = 0;
+}
+
+void OpenXrController::readHand(int h, HandState& out, float dt) {
     const OpenXrSession::Hand& hand = session_->hand(h);
     out.connected = hand.active;
-    // The tracking space lies on the camera's own pose in the rig.
-    out.position = ctx.cameraBasePosition + ctx.cameraBaseRotation * hand.aim.position;
-    out.orientation = ctx.cameraBaseRotation * hand.aim.rotation;
+    // In the tracking space, as the headset has it.
+    out.position = hand.aim.position;
+    out.orientation = hand.aim.rotation;
     out.trigger = hand.trigger;
     trigger_[h].set(trigger_[h].held ? hand.trigger > kTriggerOff : hand.trigger >= kTriggerOn);
     primary_[h].set(hand.primary);
-    back_[h].set(hand.back);
+    readBack(h, hand.back, dt);
     touch_[h].set(hand.padTouch);
     out.triggerButton = trigger_[h];
     out.primary = primary_[h];
@@ -106,6 +120,7 @@ void OpenXrController::sample(const SampleContext& ctx, ControllerFrame& out) {
         case OpenXrSession::State::Running: break;
     }
 
+    out.levelled = true;
     if (const OpenXrSession::Pose& head = session_->head(); head.valid) {
         out.head = head.rotation;
         out.headPosition = head.position;
@@ -114,7 +129,7 @@ void OpenXrController::sample(const SampleContext& ctx, ControllerFrame& out) {
     const bool focused = session_->focused();
     if (focused) {
         for (int h = 0; h < 2; ++h) {
-            readHand(ctx, h, out.hands[h]);
+            readHand(h, out.hands[h], ctx.dt);
             held_[h] = out.hands[h];
         }
         focused_ = true;
@@ -129,6 +144,8 @@ void OpenXrController::sample(const SampleContext& ctx, ControllerFrame& out) {
         hand.position = held_[h].position;
         hand.orientation = held_[h].orientation;
         for (ButtonState* b : {&trigger_[h], &primary_[h], &back_[h], &touch_[h]}) b->set(false);
+        backDown_[h] = false;
+        backHeld_[h] = 0;
         hand.triggerButton = trigger_[h];
         hand.primary = primary_[h];
         hand.back = back_[h];

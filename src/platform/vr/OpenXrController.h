@@ -9,6 +9,10 @@
 // the head at the start, laid onto the camera's own pose in the rig: the
 // head moves the camera, each hand's aim pose moves its anchor.
 //
+// The back button: a press is the game's back (the pause menu), given when
+// the button comes up again; held for kRecentreHold it recentres the view
+// instead (the view's origin moves to the head), and the game sees nothing.
+//
 // The session's life:
 // - focus lost (the runtime's own menu, another app) pauses the game as the
 //   back button does, unless it is paused already; the controls let go and
@@ -30,6 +34,8 @@ class OpenXrController : public ControllerBackend {
 public:
     // Trigger click points, with slack so a resting finger does not click.
     static constexpr float kTriggerOn = 0.55f, kTriggerOff = 0.45f;
+    // Seconds the back button is held to recentre the view.
+    static constexpr float kRecentreHold = 0.8f;
 
     // Opens the headset on the engine's GL context (the drawing system must
     // be installed) and adds the frame system. nullptr and `why` when there
@@ -53,12 +59,17 @@ public:
 private:
     OpenXrController(std::shared_ptr<OpenXrSession> session, std::unique_ptr<ControllerBackend> fallback);
     void fallBack(const SampleContext& ctx, ControllerFrame& out);
-    void readHand(const SampleContext& ctx, int h, HandState& out);
+    void readHand(int h, HandState& out, float dt);
+    // The game's back button from the hand's: a click when a short press
+    // ends; a long one recentres.
+    void readBack(int h, bool down, float dt);
 
     std::shared_ptr<OpenXrSession> session_;
     std::unique_ptr<ControllerBackend> fallback_;
     bool focused_ = false;
     ButtonState trigger_[2], primary_[2], back_[2], touch_[2];
+    float backHeld_[2] = {0, 0};  // seconds the hand's back button has been down
+    bool backDown_[2] = {false, false};
     Vector3 lastVelocity_[2];
     bool haveVelocity_[2] = {false, false};
     HandState held_[2];  // the hands as last seen with the focus

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
 #include "platform/core/Log.h"
+#include "platform/vr/Comfort.h"
 
 // The GL and window-system headers OpenXR's platform header needs, last:
 // X11's macros must not reach anything above.
@@ -444,6 +446,16 @@ void OpenXrSession::beginFrame() {
             state_ = State::Lost;
             return;
         }
+        if (event.type == XR_TYPE_EVENT_DATA_REFERENCE_SPACE_CHANGE_PENDING) {
+            // The runtime recentres: its LOCAL space moves at changeTime, and
+            // the view's origin follows the head again from then on.
+            const auto& e = reinterpret_cast<const XrEventDataReferenceSpaceChangePending&>(event);
+            if (e.referenceSpaceType == XR_REFERENCE_SPACE_TYPE_LOCAL) {
+                localMoving_ = true;
+                localMovesAt_ = e.changeTime;
+            }
+            continue;
+        }
         if (event.type != XR_TYPE_EVENT_DATA_SESSION_STATE_CHANGED) continue;
         const auto& e = reinterpret_cast<const XrEventDataSessionStateChanged&>(event);
         I.state = e.state;
@@ -496,14 +508,28 @@ void OpenXrSession::beginFrame() {
     frameInterval_ = I.lastDisplayTime ? float(double(I.frame.predictedDisplayTime - I.lastDisplayTime) * 1e-9) : 0.0f;
     I.lastDisplayTime = I.frame.predictedDisplayTime;
 
-    // The head.
+    // The head, and the view's origin where it is when that is due.
     XrSpaceLocation loc{XR_TYPE_SPACE_LOCATION};
     head_.valid = false;
     if (XR_SUCCEEDED(xrLocateSpace(I.view, I.local, I.frame.predictedDisplayTime, &loc)) &&
         (loc.locationFlags & XR_SPACE_LOCATION_ORIENTATION_VALID_BIT)) {
-        head_.rotation = toGame(loc.pose.orientation);
-        head_.position = (loc.locationFlags & XR_SPACE_LOCATION_POSITION_VALID_BIT) ? toGame(loc.pose.position) : Vector3{};
-        head_.valid = true;
+        const Quaternion rotation = toGame(loc.pose.orientation);
+        const Vector3 position =
+            (loc.locationFlags & XR_SPACE_LOCATION_POSITION_VALID_BIT) ? toGame(loc.pose.position) : Vector3{};
+        if (localMoving_ && I.frame.predictedDisplayTime >= localMovesAt_) {
+            localMoving_ = false;
+            recentreAsked_ = true;
+        }
+        if (recentreAsked_) {
+            recentreAsked_ = false;
+            centre_ = {position, levelled(rotation), true};
+            ++recentres_;
+            char where[96];
+            std::snprintf(where, sizeof where, "head %.2f m %s the runtime's origin", std::fabs(position.y),
+                          position.y < 0 ? "below" : "above");
+            Log::info(std::string("headset: view recentred on the head (") + where + ")");
+        }
+        head_ = fromCentre(position, rotation);
     }
 
     // The controls: only while the game has the input.
@@ -533,12 +559,12 @@ void OpenXrSession::beginFrame() {
             if (XR_SUCCEEDED(xrLocateSpace(I.aimSpaces[h], I.local, I.frame.predictedDisplayTime, &hl)) &&
                 (hl.locationFlags & XR_SPACE_LOCATION_ORIENTATION_VALID_BIT)) {
                 hand.active = true;
-                hand.aim.rotation = toGame(hl.pose.orientation);
-                hand.aim.position =
-                    (hl.locationFlags & XR_SPACE_LOCATION_POSITION_VALID_BIT) ? toGame(hl.pose.position) : Vector3{};
-                hand.aim.valid = true;
+                hand.aim = fromCentre(
+                    (hl.locationFlags & XR_SPACE_LOCATION_POSITION_VALID_BIT) ? toGame(hl.pose.position) : Vector3{},
+                    toGame(hl.pose.orientation));
                 hand.velocityValid = (velocity.velocityFlags & XR_SPACE_VELOCITY_LINEAR_VALID_BIT) != 0;
-                if (hand.velocityValid) hand.velocity = toGame(velocity.linearVelocity);
+                if (hand.velocityValid)
+                    hand.velocity = Quaternion::inverse(centre_.rotation) * toGame(velocity.linearVelocity);
             }
         }
         XrActionStateFloat f{XR_TYPE_ACTION_STATE_FLOAT};
@@ -592,9 +618,7 @@ std::vector<OpenXrSession::Eye> OpenXrSession::acquireEyes(float renderScale) {
         if (XR_FAILED(xrWaitSwapchainImage(s.handle, &wait))) break;
         Eye eye;
         const XrView& v = I.located[e];
-        eye.pose.rotation = toGame(v.pose.orientation);
-        eye.pose.position = toGame(v.pose.position);
-        eye.pose.valid = true;
+        eye.pose = fromCentre(toGame(v.pose.position), toGame(v.pose.orientation));
         eye.tanLeft = std::tan(v.fov.angleLeft);
         eye.tanRight = std::tan(v.fov.angleRight);
         eye.tanDown = std::tan(v.fov.angleDown);
@@ -648,6 +672,11 @@ void OpenXrSession::endFrame(bool drawn) {
         end.layers = layers;
     }
     if (XR_FAILED(xrEndFrame(I.session, &end))) state_ = State::Lost;
+}
+
+OpenXrSession::Pose OpenXrSession::fromCentre(Vector3 position, Quaternion rotation) const {
+    const Quaternion inverse = Quaternion::inverse(centre_.rotation);
+    return {inverse * (position - centre_.position), inverse * rotation, true};
 }
 
 void OpenXrSession::setPerformanceLevels(int cpu, int gpu) {

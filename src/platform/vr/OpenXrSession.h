@@ -8,7 +8,13 @@
 // layer).
 //
 // Poses come out in the game's axes: left-handed, +z forward, so OpenXR's
-// z is mirrored (a position's z, a rotation's x and y).
+// z is mirrored (a position's z, a rotation's x and y). They are relative
+// to the view's origin, which the session puts where the head is, at its
+// height and heading (never its pitch or roll): when the session starts,
+// when the runtime moves its LOCAL space (its own recentring), and when the
+// game asks (recentre()). So a seated player and a standing one both see the
+// world from the rig's eye height.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -83,6 +89,14 @@ public:
     const Pose& head() const { return head_; }
     const Hand& hand(int h) const { return hands_[h]; }  // 0 left, 1 right
 
+    // The view's origin moves to the head's place and heading, at the next
+    // frame in which the head is tracked.
+    void recentre() { recentreAsked_ = true; }
+    // Where the view's origin lies in the runtime's LOCAL space (game axes),
+    // and how many times it was put there.
+    const Pose& centre() const { return centre_; }
+    int recentres() const { return recentres_; }
+
     // The eyes to draw this frame (their images acquired), sized at the
     // recommended size times `renderScale`. Empty when nothing should be
     // drawn.
@@ -112,6 +126,13 @@ private:
     float frameInterval_ = 0;
     Pose head_;
     Hand hands_[2];
+    Pose centre_;               // the view's origin in LOCAL
+    int recentres_ = 0;
+    bool recentreAsked_ = true;  // the first tracked head puts the origin there
+    bool localMoving_ = false;   // the runtime moves LOCAL at localMovesAt_
+    int64_t localMovesAt_ = 0;
+    // From LOCAL to the view's origin.
+    Pose fromCentre(Vector3 position, Quaternion rotation) const;
     int recommended_[2] = {0, 0};
 };
 

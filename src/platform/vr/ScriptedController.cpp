@@ -316,6 +316,7 @@ void ScriptedController::sample(const SampleContext& ctx, ControllerFrame& out) 
 
     for (Hand h : {Hand::Right, Hand::Left}) makeHand(ctx, h, out.hand(h));
     if (head_) out.head = Quaternion::euler(*head_);
+    out.levelled = levelled_;
 }
 
 void ScriptedController::makeHand(const SampleContext& ctx, Hand h, HandState& out) {

@@ -112,6 +112,9 @@ public:
     void setDriver(Driver driver) { driver_ = std::move(driver); }
     LiveHand& hand(Hand h) { return hands_[int(h)]; }
     std::optional<Vector3>& head() { return head_; }
+    // Plays a headset: the frames come out levelled (ControllerFrame), the
+    // head and the hands in a level tracking space.
+    bool& levelled() { return levelled_; }
     void press(ScriptButton b) { events_.push_back({b, true}); }
     void release(ScriptButton b) { events_.push_back({b, false}); }
     void tap(ScriptButton b) { press(b), release(b); }
@@ -150,6 +153,7 @@ private:
     Buttons buttons_[2];
     std::vector<HandButton> handTaps_[2];
     std::optional<Vector3> head_;
+    bool levelled_ = false;
     std::vector<Event> events_;
     std::optional<Vector2> pointer_;
     Vector2 mouse_;

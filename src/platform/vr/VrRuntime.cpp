@@ -4,6 +4,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/render/ScreenOverlay.h"
+#include "platform/storage/PreferenceStore.h"
 
 namespace yr {
 
@@ -98,7 +99,8 @@ void VrRuntime::findSceneObjects(Engine& engine) {
     if (!cam || cam->isDestroyed() || !cam->isActiveAndEnabled() || !cam->isMain) {
         cam = Camera::main(engine);
         camera_ = cam;
-        if (cam) {
+        // A camera already in the tracking space keeps the pose it had in the rig.
+        if (cam && !tracking_.contains(cam->transform())) {
             cameraBase_ = cam->transform().localRotation();
             cameraBasePosition_ = cam->transform().localPosition();
         }
@@ -124,6 +126,8 @@ void VrRuntime::beginFrame(Engine& engine) {
     ControllerFrame frame;
     if (backend_) backend_->sample(ctx, frame);
     sampled_ = frame;
+    levelled_ = frame.levelled;
+    track(engine);
 
     bool hide = false;
     if (quitPromptOpen_) {
@@ -157,6 +161,7 @@ void VrRuntime::beginFrame(Engine& engine) {
         helpShown_ = !helpShown_;
         helpEverShown_ = true;
     }
+    if (input.keyPressed(Key::F4) && !vignetteKey_.empty()) cycleVignette(engine);
     queueOverlay(engine);
 }
 
@@ -191,9 +196,65 @@ void VrRuntime::writeAnchors() {
     }
 }
 
+void VrRuntime::track(Engine& engine) {
+    Camera* cam = camera_.get();
+    if (!cam) return;
+    if (!levelled_) {
+        if (tracking_.attached()) tracking_.detach(engine);
+        return;
+    }
+    GameObject* anchors[2] = {anchors_[0].get(), anchors_[1].get()};
+    if (tracking_.holds(cam->gameObject(), anchors)) tracking_.follow();
+    else tracking_.attach(engine, cam->gameObject(), anchors, cameraBasePosition_, cameraBase_);
+}
+
+void VrRuntime::render(Engine& engine) {
+    // The game may have turned or tilted the rig since the frame began.
+    if (levelled_ && tracking_.attached()) tracking_.follow();
+    setVeil(engine);
+}
+
+void VrRuntime::setVeil(Engine& engine) {
+    Camera* cam = camera_.get();
+    if (!cam || cam->isDestroyed()) return;
+    // The view without the head: the tracking space in a headset, else the
+    // camera's own pose in the rig.
+    Vector3 position = tracking_.position();
+    Quaternion rotation = tracking_.rotation();
+    if (!levelled_ || !tracking_.attached()) {
+        const Transform* rig = cam->transform().parent();
+        position = rig ? rig->transformPoint(cameraBasePosition_) : cameraBasePosition_;
+        rotation = rig ? rig->rotation() * cameraBase_ : cameraBase_;
+    }
+    const float reach = vignetteReach(vignetteInForce(engine));
+    cam->veil = comfort_.update(position, rotation, engine.time().unscaledDeltaTime(), reach, levelled_);
+}
+
+VignetteSetting VrRuntime::vignetteStored(Engine& engine) const {
+    if (vignetteKey_.empty()) return VignetteSetting::Default;
+    return vignetteSetting(engine.prefs().getInt(vignetteKey_));
+}
+
+VignetteSetting VrRuntime::vignetteInForce(Engine& engine) const {
+    return yr::vignetteInForce(vignetteStored(engine), levelled_);
+}
+
+void VrRuntime::cycleVignette(Engine& engine) {
+    if (vignetteKey_.empty()) return;
+    const VignetteSetting next = nextVignette(vignetteInForce(engine));
+    engine.prefs().setInt(vignetteKey_, int(next));
+    ScreenOverlay::notice(engine, std::string("Comfort vignette: ") + vignetteName(next));
+}
+
 void VrRuntime::writeHead(const ControllerFrame& frame) {
     Camera* cam = camera_.get();
     if (!cam) return;
+    if (frame.levelled) {
+        // In the tracking space the head is the camera's whole local pose.
+        cam->transform().setLocalRotation(frame.head.value_or(Quaternion::identity()));
+        cam->transform().setLocalPosition(frame.headPosition.value_or(Vector3{}));
+        return;
+    }
     if (frame.head) cam->transform().setLocalRotation(cameraBase_ * *frame.head);
     if (frame.headPosition) cam->transform().setLocalPosition(cameraBasePosition_ + cameraBase_ * *frame.headPosition);
 }
@@ -226,6 +287,9 @@ void VrRuntime::removeHelpLine(const std::string& line) {
 std::vector<std::string> VrRuntime::helpLines() const {
     std::vector<std::string> lines;
     if (backend_) lines = backend_->helpLines();
+    if (!vignetteKey_.empty() && engine_)
+        lines.push_back(std::string("F4: comfort vignette off / light / strong (now ") +
+                        vignetteName(vignetteInForce(*engine_)) + ")");
     for (auto& entry : gameHelp_) lines.push_back(entry.first);
     return lines;
 }

@@ -8,6 +8,12 @@
 // the roll reads as the anchor's local z angle, turns the main camera when
 // the backend moves the head, and hands the controllers' primary and back
 // buttons to the input snapshot as pointer button 0 and the escape key.
+//
+// In a headset the head and the hands go under a level tracking space on the
+// rig (TrackingSpace.h), which follows the rig's place and heading again
+// just before the frame is drawn, so the game's tilt of the rig never tilts
+// the world. Before drawing it also sets the main camera's veil: the comfort
+// vignette and the fade of a cut (Comfort.h).
 #include <memory>
 #include <string>
 #include <utility>
@@ -17,7 +23,9 @@
 #include "platform/core/Object.h"
 #include "platform/input/Input.h"
 #include "platform/vr/ControllerBackend.h"
+#include "platform/vr/Comfort.h"
 #include "platform/vr/HandState.h"
+#include "platform/vr/TrackingSpace.h"
 #include "platform/render/Camera.h"
 
 namespace yr {
@@ -36,6 +44,8 @@ public:
     // After the input snapshot (-100), before everything else.
     int order() const override { return -90; }
     void beginFrame(Engine& engine) override;
+    // Before the drawing systems, after the game has moved the rig.
+    void render(Engine& engine) override;
     void sceneLoaded(Engine& engine) override;
 
     // --- Controllers ---------------------------------------------------------
@@ -65,6 +75,27 @@ public:
     T* backendAs() const {
         return dynamic_cast<T*>(backend_.get());
     }
+
+    // Whether this frame's poses are a headset's, laid in a level tracking
+    // space (ControllerFrame::levelled).
+    bool levelsView() const { return levelled_; }
+    // That space: where the head's origin is in the world.
+    const TrackingSpace& trackingSpace() const { return tracking_; }
+
+    // --- Comfort ---------------------------------------------------------------
+    // The preference key the game keeps the comfort vignette setting under
+    // (VignetteSetting values). It is read every frame, so a change from
+    // any menu counts at once. Without a key the setting is the default.
+    void setVignetteKey(std::string key) { vignetteKey_ = std::move(key); }
+    const std::string& vignetteKey() const { return vignetteKey_; }
+    VignetteSetting vignetteStored(Engine& engine) const;
+    // The default made definite: light in a headset, off on a desktop.
+    VignetteSetting vignetteInForce(Engine& engine) const;
+    // Stores the next setting (off, light, strong) and says so in a notice.
+    // F4 does it.
+    void cycleVignette(Engine& engine);
+    // The measures behind the main camera's veil.
+    const ComfortView& comfort() const { return comfort_; }
 
     // --- Headset settings ----------------------------------------------------
     int cpuLevel() const { return cpuLevel_; }
@@ -111,6 +142,10 @@ private:
     void answerQuitPrompt(Engine& engine, Input& input, const ControllerFrame& frame);
     void writeAnchors();
     void writeHead(const ControllerFrame& frame);
+    // Puts the camera and the anchors into the tracking space in a headset,
+    // and back when the headset goes.
+    void track(Engine& engine);
+    void setVeil(Engine& engine);
     void feedInput(Input& input);
     void queueOverlay(Engine& engine);
 
@@ -125,6 +160,10 @@ private:
     Ref<Camera> camera_;
     Quaternion cameraBase_;  // the camera's own local rotation, under the head turn
     Vector3 cameraBasePosition_;  // and its own local position, under the head movement
+    bool levelled_ = false;
+    TrackingSpace tracking_;
+    ComfortView comfort_;
+    std::string vignetteKey_;
 
     int cpuLevel_ = 0;
     int gpuLevel_ = 0;

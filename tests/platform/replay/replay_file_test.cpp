@@ -65,6 +65,7 @@ std::vector<Frame> sampleFrames() {
 
     f.controls.controller.head = Quaternion{0, 0.7071f, 0, 0.7071f};
     f.controls.controller.headPosition = Vector3{0.01f, -0.02f, 0.03f};
+    f.controls.controller.levelled = true;  // a headset's frame
     right.primary.set(false);
     f.controls.keys[0][int(Key::Space)] = {true, false, false};
     f.digests = {9};
@@ -72,6 +73,7 @@ std::vector<Frame> sampleFrames() {
 
     f.controls.controller.head.reset();
     f.controls.controller.headPosition.reset();
+    f.controls.controller.levelled = false;
     f.controls.controller.hand(Hand::Left).back.click();
     f.digests = {};
     f.frameTime = 1.0f / 72.0f;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/core/Log.h"
+#include "platform/storage/PreferenceStore.h"
 #include "platform/vr/DesktopController.h"
 #include "platform/vr/ScriptedController.h"
 #include "support/VrFixture.h"
@@ -163,4 +164,56 @@ TEST(VrRuntime, TheControlHelpScalesWithTheWindowAndKeepsClearOfTheTop) {
             EXPECT_GT(smallest, sizeAt720) << "larger in a larger window";
         }
     }
+}
+
+TEST(VrRuntime, TheDesktopViewKeepsTheRigsTiltAndTheVignetteOnlyWhenChosen) {
+    VrFixture f(std::make_unique<ScriptedController>());
+    f.vr.setVignetteKey("ComfortVignette");
+    f.step();
+    // The rig's roll and the camera's own pitch reach the view as they are,
+    // and nothing is put between them.
+    const Quaternion authored = f.rig.transform().rotation() * Quaternion::euler(20, 0, 0);
+    EXPECT_LT(Quaternion::angle(f.camera.transform().rotation(), authored), 0.01f);
+    EXPECT_EQ(f.engine.find(TrackingSpace::kName), nullptr);
+    EXPECT_EQ(f.head.transform().parent(), &f.rig.transform());
+
+    // Turns the rig at 90 degrees a second for `seconds`; the strongest veil.
+    auto turn = [&](float seconds) {
+        float darkest = 0;
+        for (float t = 0; t < seconds; t += VrFixture::kDt) {
+            f.rig.transform().setRotation(Quaternion::euler(0, 90 * VrFixture::kDt, 0) * f.rig.transform().rotation());
+            f.step();
+            darkest = std::max(darkest, f.camera.veil.vignette);
+        }
+        return darkest;
+    };
+    EXPECT_EQ(f.vr.vignetteInForce(f.engine), VignetteSetting::Off) << "off on the desktop by default";
+    EXPECT_EQ(turn(1), 0.0f);
+
+    // F4 steps through the settings and stores each.
+    const struct {
+        int stored;
+        const char* notice;
+        float reach;
+    } presses[] = {{2, "Comfort vignette: light", 0.6f}, {3, "Comfort vignette: strong", 1.0f},
+                   {1, "Comfort vignette: off", 0.0f}};
+    for (const auto& p : presses) {
+        SCOPED_TRACE(p.notice);
+        f.send(VrFixture::key(SDLK_F4, true));
+        f.step();
+        f.send(VrFixture::key(SDLK_F4, false));
+        f.step();
+        EXPECT_EQ(f.engine.prefs().getInt("ComfortVignette"), p.stored);
+        EXPECT_TRUE(f.overlaySeen.has(p.notice));
+        f.step(72);  // steady again
+        EXPECT_NEAR(turn(1), p.reach, 0.02f);
+    }
+
+    // A cut on the desktop is a cut: no fade.
+    f.engine.prefs().setInt("ComfortVignette", 3);
+    f.step(72);
+    f.rig.transform().setPosition(f.rig.transform().position() + Vector3{0, 0, -20});
+    f.step();
+    EXPECT_EQ(f.camera.veil.fade, 0.0f);
+    EXPECT_EQ(f.camera.veil.vignette, 0.0f) << "the jump was taken for motion";
 }

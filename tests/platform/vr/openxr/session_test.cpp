@@ -9,6 +9,8 @@
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderAssets.h"
+#include "platform/vr/Comfort.h"
+#include "platform/vr/TrackingSpace.h"
 
 using namespace yr;
 using yr::test::XrGame;
@@ -206,12 +208,11 @@ TEST(OpenXrSession, EyeImagesFollowTheRecommendedSizeTimesTheRenderScale) {
     EXPECT_EQ(xrtest::liveSwapchains(), 2) << "old images were not let go";
 }
 
-TEST(OpenXrSession, TheHeadMovesTheCameraAndTheAimPosesMoveTheAnchors) {
+TEST(OpenXrSession, TheHeadAndTheHandsSitInALevelTrackingSpaceOnTheRig) {
     XrGame game;
     ASSERT_TRUE(game.inHeadset());
     RigScene scene(game.engine);
-    const Vector3 base = scene.head->transform().localPosition();
-    const Quaternion baseRot = scene.head->transform().localRotation();
+    game.step();  // the view's origin: the head at rest
     // OpenXR: x right, y up, -z ahead; the game: +z ahead.
     xrtest::setHead(test::xrPose(0.1f, 0.2f, -0.3f, 90, 0));
     xrtest::Pose rolled{{0, 0, std::sin(0.5f * 30 * kDeg2Rad), std::cos(0.5f * 30 * kDeg2Rad)}, {0.3f, -0.2f, -0.5f}};
@@ -219,24 +220,187 @@ TEST(OpenXrSession, TheHeadMovesTheCameraAndTheAimPosesMoveTheAnchors) {
     xrtest::setHand(0, test::xrPose(-0.3f, -0.2f, -0.4f, 0, 45));
     game.step();
 
-    Transform& cam = scene.head->transform();
-    EXPECT_LT(Vector3::distance(cam.localPosition(), base + baseRot * Vector3{0.1f, 0.2f, 0.3f}), 1e-4f);
-    // Yaw 90 to the left in OpenXR looks along the game's -x.
-    Vector3 ahead = Quaternion::inverse(baseRot) * (cam.localRotation() * Vector3::forward());
-    EXPECT_LT(Vector3::distance(ahead, {-1, 0, 0}), 1e-4f);
+    // The space stands where the camera was placed in the rig, turned with
+    // the rig's heading (30) but not with the camera's own downward look.
+    GameObject* space = game.engine.find(TrackingSpace::kName);
+    ASSERT_NE(space, nullptr);
+    EXPECT_EQ(space->transform().parent(), &scene.rig->transform());
+    for (GameObject* o : {scene.head, scene.right, scene.left}) EXPECT_EQ(o->transform().parent(), &space->transform());
+    EXPECT_LT(Vector3::distance(space->transform().position(), {3, 1, -2}), 1e-4f);
+    EXPECT_LT(Quaternion::angle(space->transform().rotation(), Quaternion::euler(0, 30, 0)), 0.01f);
 
+    // In it the head is the camera's pose, and each aim pose its anchor's.
+    Transform& cam = scene.head->transform();
+    EXPECT_LT(Vector3::distance(cam.localPosition(), {0.1f, 0.2f, 0.3f}), 1e-4f);
+    // Yaw 90 to the left in OpenXR looks along the space's -x.
+    EXPECT_LT(Vector3::distance(cam.localRotation() * Vector3::forward(), {-1, 0, 0}), 1e-4f);
     Transform& right = scene.right->transform();
-    EXPECT_LT(Vector3::distance(right.localPosition(), base + baseRot * Vector3{0.3f, -0.2f, 0.5f}), 1e-4f);
+    EXPECT_LT(Vector3::distance(right.localPosition(), {0.3f, -0.2f, 0.5f}), 1e-4f);
     // A roll to the left in OpenXR (about +z, towards the viewer) reads as a
     // positive local z angle, as gameplay reads the roll.
-    Quaternion handInTracking = Quaternion::inverse(baseRot) * right.localRotation();
-    float z = handInTracking.eulerAngles().z;
+    float z = right.localEulerAngles().z;
     EXPECT_NEAR(z > 180 ? z - 360 : z, 30.0f, 1e-2f);
     // Pitched up 45 degrees: the left hand points up and ahead.
-    Vector3 leftAhead = Quaternion::inverse(baseRot) * (scene.left->transform().localRotation() * Vector3::forward());
-    EXPECT_LT(Vector3::distance(leftAhead, Vector3{0, 1, 1}.normalized()), 1e-4f);
+    EXPECT_LT(Vector3::distance(scene.left->transform().localRotation() * Vector3::forward(), Vector3{0, 1, 1}.normalized()),
+              1e-4f);
     EXPECT_TRUE(game.vr().connected(Hand::Right));
     EXPECT_TRUE(game.vr().connected(Hand::Left));
+}
+
+TEST(OpenXrSession, ATiltedRigLeavesTheWorldLevelAndTheHeadAloneLooksDown) {
+    // The rigs the game makes: the drawing rig looking down, the chase camera
+    // looking down at its racer and rolled by its sideways speed, a roll alone.
+    const Vector3 tilts[] = {{45, 180, 0}, {38, 70, 8}, {0, 0, 20}};
+    for (const Vector3& tilt : tilts) {
+        SCOPED_TRACE(::testing::Message() << "rig " << tilt);
+        XrGame game;
+        ASSERT_TRUE(game.inHeadset());
+        RigScene scene(game.engine);
+        scene.rig->transform().setEulerAngles(tilt);
+        // A ground that reaches the horizon, 2 units below, under a blue sky.
+        GameObject& ground = game.engine.createObject("Ground");
+        ground.transform().setPosition(scene.rig->transform().position() + Vector3{0, -2, 0});
+        ground.transform().setLocalScale({4000, 0.01f, 4000});
+        auto& r = ground.addComponent<MeshRenderer>();
+        r.mesh = game.engine.assets().get<Mesh>("cube");
+        r.sharedMaterial = std::make_shared<Material>();
+        r.sharedMaterial->color = Color::green();
+        r.sharedMaterial->lit = false;
+        scene.camera->clearColor = Color::blue();
+        game.engine.find("Box")->setActive(false);
+        game.step();
+
+        // The head at rest looks along the rig's heading, level.
+        const Transform& cam = scene.head->transform();
+        const Quaternion heading = levelled(Quaternion::euler(tilt));  // the camera's own pitch adds none
+        EXPECT_LT(Quaternion::angle(cam.rotation(), heading), 0.01f);
+
+        // The head looks down 20 degrees: the view pitches, it does not roll,
+        // and the horizon runs straight across the left eye, 20 degrees up.
+        xrtest::setHead(test::xrPose(0, 0, 0, 0, -20));
+        xrtest::keepPictures(true);
+        game.step();
+        EXPECT_NEAR(Vector3::angle(cam.forward(), heading * Vector3::forward()), 20.0f, 0.01f);
+        EXPECT_NEAR(cam.right().y, 0.0f, 1e-4f) << "the view rolls";
+        const xrtest::SubmittedView& eye = xrtest::frames().back().views.at(0);
+        auto horizonRow = [&](int x) {
+            for (int y = 0; y < eye.height; ++y)
+                if (eye.rgba[(size_t(y) * size_t(eye.width) + size_t(x)) * 4 + 1] > 128) return y;
+            return -1;
+        };
+        // Rows by the eye's tangents: its angles up 0.8 and down -0.85 (radians).
+        const float up = std::tan(0.8f), down = std::tan(-0.85f);
+        const float expected = (up - std::tan(20 * kDeg2Rad)) / (up - down) * float(eye.height);
+        for (int x : {eye.width / 10, eye.width / 2, eye.width * 9 / 10}) {
+            SCOPED_TRACE(x);
+            EXPECT_NEAR(horizonRow(x), expected, 1.5f);
+        }
+    }
+}
+
+TEST(OpenXrSession, TheViewsOriginGoesToTheHeadAtTheStartAndWhenTheRuntimeRecentres) {
+    XrGame game;
+    ASSERT_TRUE(game.inHeadset());
+    RigScene scene(game.engine);
+    Transform& cam = scene.head->transform();
+    // Seated, 0.45 m below where the runtime has its origin, off to the
+    // side and turned 40 degrees to the left when the session starts.
+    xrtest::setHead(test::xrPose(0.2f, -0.45f, 0.1f, 40, 0));
+    game.step();
+    // The eyes are where the rig has them, facing the rig's way.
+    EXPECT_LT(cam.localPosition().magnitude(), 1e-4f);
+    EXPECT_LT(Quaternion::angle(cam.localRotation(), Quaternion::identity()), 0.01f);
+    EXPECT_LT(Vector3::distance(cam.position(), scene.rig->transform().position()), 1e-4f);
+
+    // Standing up and turning a quarter further: the view follows from there.
+    xrtest::setHead(test::xrPose(0.2f, 0.0f, 0.1f, 130, 0));
+    game.step();
+    EXPECT_NEAR(cam.localPosition().y, 0.45f, 1e-4f);
+    EXPECT_LT(Vector3::distance(cam.localRotation() * Vector3::forward(), {-1, 0, 0}), 1e-4f);
+
+    // The runtime recentres, two frames on: until then nothing changes,
+    // from then on the head is the origin again.
+    const int before = game.headset()->session()->recentres();
+    xrtest::recentreLocal(2);
+    game.step();
+    EXPECT_NEAR(cam.localPosition().y, 0.45f, 1e-4f);
+    game.step();
+    EXPECT_LT(cam.localPosition().magnitude(), 1e-4f);
+    EXPECT_LT(Quaternion::angle(cam.localRotation(), Quaternion::identity()), 0.01f);
+    EXPECT_EQ(game.headset()->session()->recentres(), before + 1);
+    EXPECT_EQ(xrtest::misuse(), std::vector<std::string>{});
+    EXPECT_EQ(game.env.findings(), "");
+}
+
+TEST(OpenXrSession, AShortPressOfBackIsTheGamesBackAndAHeldOneRecentres) {
+    XrGame game;
+    ASSERT_TRUE(game.inHeadset());
+    RigScene scene(game.engine);
+    Transform& cam = scene.head->transform();
+    Input& input = Input::of(game.engine);
+    game.step();
+    xrtest::setHead(test::xrPose(0.3f, 0.1f, -0.2f, 30, 0));
+    // Holds the right hand's back button for `frames`, then lets go; how
+    // many times the game saw the escape key pressed meanwhile and on the
+    // release.
+    auto press = [&](int frames) {
+        int seen = 0;
+        xrtest::setInput(1, "/input/b/click", 1);
+        for (int i = 0; i < frames; ++i) {
+            game.step();
+            seen += input.keyPressed(Key::Escape);
+        }
+        xrtest::setInput(1, "/input/b/click", 0);
+        game.step();
+        seen += input.keyPressed(Key::Escape);
+        return seen;
+    };
+    const float held = OpenXrController::kRecentreHold;
+    EXPECT_EQ(press(int(held * 0.5f * 72)), 1) << "a short press is one back, when it ends";
+    EXPECT_GT(cam.localPosition().magnitude(), 0.3f) << "and leaves the view where it was";
+    EXPECT_EQ(press(int(held * 72) + 2), 0) << "a long one is no back at all";
+    EXPECT_LT(cam.localPosition().magnitude(), 1e-4f) << "but recentres";
+    EXPECT_LT(Quaternion::angle(cam.localRotation(), Quaternion::identity()), 0.01f);
+}
+
+TEST(OpenXrSession, TheVignetteFollowsTheRigsTurnAndACutFadesInFromBlack) {
+    XrGame game;
+    ASSERT_TRUE(game.inHeadset());
+    RigScene scene(game.engine);
+    xrtest::keepPictures(true);
+    game.step(10);
+    // The light default of a headset, and a corner of the left eye as it was.
+    EXPECT_EQ(game.vr().vignetteInForce(game.engine), VignetteSetting::Light);
+    auto corner = [&] {
+        const xrtest::SubmittedView& eye = xrtest::frames().back().views.at(0);
+        const uint8_t* p = &eye.rgba[(size_t(eye.height - 2) * size_t(eye.width) + 1) * 4];
+        return int(p[0]) + p[1] + p[2];
+    };
+    const int clearCorner = corner();
+    ASSERT_GT(clearCorner, 60);
+    EXPECT_EQ(scene.camera->veil.vignette, 0.0f);
+
+    // The rig turns at 90 degrees a second, as a chase camera swings round.
+    for (int i = 0; i < 72; ++i) {
+        scene.rig->transform().setRotation(Quaternion::euler(0, 90.0f / 72, 0) * scene.rig->transform().rotation());
+        game.step();
+    }
+    EXPECT_NEAR(scene.camera->veil.vignette, vignetteReach(VignetteSetting::Light), 0.02f);
+    EXPECT_LT(corner(), clearCorner / 4) << "the eye's corner did not darken";
+    game.step(72);
+    EXPECT_EQ(scene.camera->veil.vignette, 0.0f) << "steady again";
+
+    // A respawn puts the rig 20 units back: that frame is black, and the view
+    // is clear again 0.3 s on.
+    scene.rig->transform().setPosition(scene.rig->transform().position() + Vector3{0, 0, -20});
+    game.step();
+    EXPECT_EQ(scene.camera->veil.fade, 1.0f);
+    EXPECT_EQ(corner(), 0);
+    const xrtest::SubmittedView& eye = xrtest::frames().back().views.at(0);
+    EXPECT_EQ(eye.rgba[(size_t(eye.height / 2) * size_t(eye.width) + size_t(eye.width / 2)) * 4 + 2], 0) << "the middle";
+    game.step(int(std::ceil(ComfortView::kFadeSeconds * 72)));
+    EXPECT_EQ(scene.camera->veil.fade, 0.0f);
+    EXPECT_EQ(scene.camera->veil.vignette, 0.0f) << "the cut was taken for motion";
 }
 
 TEST(OpenXrSession, EveryProfileInTheBindingsGivesTheGamesControls) {
@@ -276,10 +440,12 @@ TEST(OpenXrSession, EveryProfileInTheBindingsGivesTheGamesControls) {
         xrtest::setInput(c.hand, c.back, 1);
         game.step();
         EXPECT_TRUE(game.vr().hand(hand).primary.released);
-        EXPECT_TRUE(game.vr().hand(hand).back.held);
+        // Back counts when it comes up again (held long, it recentres).
         xrtest::setInput(c.hand, c.back, 0);
         xrtest::setInput(c.hand, c.trigger, c.pulled);
         game.step();
+        EXPECT_TRUE(game.vr().hand(hand).back.pressed);
+        EXPECT_TRUE(game.vr().hand(hand).back.released);
         EXPECT_NEAR(game.vr().hand(hand).trigger, c.pulled, 1e-6f);
         EXPECT_TRUE(game.vr().hand(hand).triggerButton.held);
         EXPECT_EQ(game.env.findings(), "");
