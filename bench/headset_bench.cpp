@@ -19,6 +19,7 @@
 #include "platform/render/Lighting.h"
 #include "platform/render/gl/GlRenderSystem.h"
 #include "platform/vr/VrRuntime.h"
+#include "support/Allocations.h"
 
 using namespace yr;
 
@@ -37,7 +38,8 @@ struct HeadsetLevel {
     bool ready = false;
 
     // chosenPreset: the preset the first run picks; else full size, 2 samples.
-    explicit HeadsetLevel(bool chosenPreset = true) {
+    // levelled: the scripted controls play a headset's level tracking space.
+    explicit HeadsetLevel(bool chosenPreset = true, bool levelled = false) {
         Log::setEcho(false);
         app::PlatformOptions options;
         options.headless = true;
@@ -46,6 +48,7 @@ struct HeadsetLevel {
         gfx = engine.system<GlRenderSystem>();
         auto backend = std::make_unique<ScriptedController>();
         ScriptedController& pad = *backend;
+        pad.levelled() = levelled;
         VrRuntime::of(engine).setBackend(std::move(backend));
         autopilot = std::make_unique<bots::Autopilot>(pad);
         if (!engine.scenes().loadScene(LevelCatalogue::game().firstLevelScene())) return;
@@ -140,12 +143,17 @@ void BM_HeadsetVeil(benchmark::State& state) {
     const std::vector<EyeView> eyes = level.eyes(2, true);
     level.gfx->drawEyes(level.engine, eyes);
     glFinish();
+    uint64_t allocations = 0;
     for (auto _ : state) {
+        bench::AllocationWatch watch;
         level.gfx->drawEyes(level.engine, eyes);
+        allocations += watch.count();
         glFinish();
     }
     state.counters["drawCalls"] = level.gfx->stats().drawCalls;
     state.counters["eyeWidth"] = level.width;
+    // The frame's own (the same with and without the vignette: it makes none).
+    state.counters["allocations"] = double(allocations) / double(state.iterations());
 }
 BENCHMARK(BM_HeadsetVeil)
     ->Arg(0)
@@ -158,6 +166,36 @@ BENCHMARK(BM_HeadsetVeil)
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond)
     ->MinTime(1.0);
+
+// The comfort work of a headset frame on the CPU, FOOT HILLS two seconds
+// into drawing: the tracking space following the rig, the view's turn rate
+// and acceleration measured, and the veil set, with the setting read from
+// the store. Runs between the game's frame hooks and the drawing.
+void BM_HeadsetComfortStep(benchmark::State& state) {
+    HeadsetLevel level(true, true);
+    if (!level.ready) {
+        state.SkipWithError("the level or the GL context did not come up");
+        return;
+    }
+    VrRuntime& vr = VrRuntime::of(level.engine);
+    GameObject* rig = level.engine.find(kCameraRigName);
+    if (!vr.trackingSpace().attached() || !rig) {
+        state.SkipWithError("no tracking space in the level");
+        return;
+    }
+    // The rig turns a little every frame, so the vignette has work to do.
+    const Quaternion turn = Quaternion::euler(0, 0.5f, 0);
+    uint64_t allocations = 0;
+    for (auto _ : state) {
+        rig->transform().setRotation(turn * rig->transform().rotation());
+        bench::AllocationWatch watch;
+        vr.render(level.engine);
+        allocations += watch.count();
+    }
+    state.counters["vignette"] = Camera::main(level.engine)->veil.vignette;
+    state.counters["allocations"] = double(allocations) / double(state.iterations());
+}
+BENCHMARK(BM_HeadsetComfortStep)->Unit(benchmark::kMicrosecond);
 
 // What both eyes share: finding, culling and sorting what they can see.
 void BM_HeadsetCollectFootHills(benchmark::State& state) {
