@@ -2,8 +2,9 @@
 
 namespace yr {
 
-// What darkens the finished view, over everything but the screen overlay:
-// the comfort measures of a headset set it each frame (VrRuntime).
+// What darkens the world in the finished view (the HUD and the screen overlay
+// stay clear of it): the comfort measures of a headset set it each frame
+// (VrRuntime).
 struct ViewVeil {
     // 0: none; up to 1: the view's edges dark, reaching in to a small clear
     // circle around the middle.

@@ -731,9 +731,10 @@ struct GlRenderer::Impl {
 
     // The veil of a view with these tangent extents, in two parts. The dark
     // outside goes in first, opaque and nearest of all, so nothing of the
-    // scene is shaded under it; the soft edge of the clear middle (and, while
-    // fading, the middle too) is blended over the finished scene. What it
-    // leaves clear is not drawn at all.
+    // world is shaded under it; the soft edge of the clear middle (and, while
+    // fading, the middle too) is blended over the finished world, before the
+    // HUD, which stays readable over both. What it leaves clear is not drawn
+    // at all.
     struct VeilShape {
         bool shown = false, occludes = false;
         float clear = 0, soft = 0, beyond = 0, fade = 0, dark = 0;
@@ -920,7 +921,12 @@ void GlRenderer::draw(const DrawList& list, const FrameSettings& s, const std::v
     // gets its HUD afterwards at the window's own resolution, so text stays
     // sharp at every preset.
     const bool hudApart = !direct && (sw != ow || sh != oh || effect);
-    I.drawScene(list, !hudApart, stats_);
+    // The veil darkens the world only: the HUD stays readable over it.
+    I.drawScene(list, false, stats_);
+    if (!hudApart) {
+        I.drawVeilSoft(s.veil, -tanRight, tanRight, -tanUp, tanUp, stats_);
+        I.drawHud(list, list.view.viewProjection, list.view.position, stats_);
+    }
 
     if (samples > 0) {
         // Resolve the samples into the plain scene image.
@@ -945,8 +951,10 @@ void GlRenderer::draw(const DrawList& list, const FrameSettings& s, const std::v
     }
     glBindFramebuffer(GL_FRAMEBUFFER, I.output.fbo);
     glViewport(0, 0, ow, oh);
-    if (hudApart) I.drawHud(list, list.view.viewProjection, list.view.position, stats_);
-    I.drawVeilSoft(s.veil, -tanRight, tanRight, -tanUp, tanUp, stats_);
+    if (hudApart) {
+        I.drawVeilSoft(s.veil, -tanRight, tanRight, -tanUp, tanUp, stats_);
+        I.drawHud(list, list.view.viewProjection, list.view.position, stats_);
+    }
     I.drawOverlay(overlay, overlayFont, ow, oh, stats_);
     I.evict();
 }
@@ -1005,14 +1013,15 @@ void GlRenderer::drawEyes(const DrawList& list, const std::vector<EyeTarget>& ey
         glDepthMask(GL_TRUE);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         I.drawVeilOccluder(veil, eye.tanLeft, eye.tanRight, eye.tanDown, eye.tanUp, stats_);
-        I.drawPrepared(list, eye.viewProjection, eye.position, true, stats_);
+        I.drawPrepared(list, eye.viewProjection, eye.position, false, stats_);
+        I.drawVeilSoft(veil, eye.tanLeft, eye.tanRight, eye.tanDown, eye.tanUp, stats_);
+        I.drawHud(list, eye.viewProjection, eye.position, stats_);
         if (multisampled) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, I.eyeMsaa.fbo);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, I.eyeFbo);
             glBlitFramebuffer(0, 0, eye.width, eye.height, 0, 0, eye.width, eye.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
             glBindFramebuffer(GL_FRAMEBUFFER, I.eyeFbo);
         }
-        I.drawVeilSoft(veil, eye.tanLeft, eye.tanRight, eye.tanDown, eye.tanUp, stats_);
         if (!overlay.empty() && screenWidth > 0 && screenHeight > 0) {
             // A box of the screen's shape, 60% of the view across: readable
             // without turning the head.
