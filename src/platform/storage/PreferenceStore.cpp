@@ -354,27 +354,27 @@ std::vector<PreferenceStore::Row> PreferenceStore::rows() const {
 }
 
 int PreferenceStore::getInt(std::string_view key, int absent) const {
-    auto it = cache_.find(std::string(key));
+    auto it = cache_.find(key);
     if (it == cache_.end()) return absent;
     if (auto* v = std::get_if<int>(&it->second)) return *v;
     return absent;
 }
 
 float PreferenceStore::getFloat(std::string_view key, float absent) const {
-    auto it = cache_.find(std::string(key));
+    auto it = cache_.find(key);
     if (it == cache_.end()) return absent;
     if (auto* v = std::get_if<float>(&it->second)) return *v;
     return absent;
 }
 
 std::string PreferenceStore::getString(std::string_view key, std::string_view absent) const {
-    auto it = cache_.find(std::string(key));
+    auto it = cache_.find(key);
     if (it == cache_.end()) return std::string(absent);
     if (auto* v = std::get_if<std::string>(&it->second)) return *v;
     return std::string(absent);
 }
 
-bool PreferenceStore::hasKey(std::string_view key) const { return cache_.count(std::string(key)) != 0; }
+bool PreferenceStore::hasKey(std::string_view key) const { return cache_.count(key) != 0; }
 
 void PreferenceStore::setInt(std::string_view key, int value) { write(key, Value(value)); }
 void PreferenceStore::setFloat(std::string_view key, float value) { write(key, Value(value)); }

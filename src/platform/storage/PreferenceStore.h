@@ -84,7 +84,12 @@ public:
 private:
     PreferenceStore() = default;
     enum class OpenFault { None, Damaged, Foreign, Locked, Other };
-    using Cache = std::unordered_map<std::string, Value>;
+    // Looked up by the caller's string_view as it is, so a read copies no key.
+    struct KeyHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view k) const { return std::hash<std::string_view>{}(k); }
+    };
+    using Cache = std::unordered_map<std::string, Value, KeyHash, std::equal_to<>>;
     // Opens path_ for reading and writing and reads every row into `rows`.
     OpenFault connect(std::chrono::milliseconds lockWait, Cache& rows, bool logRowFaults, std::string& error);
     // What the file lets a reader see while another program holds it.
