@@ -13,6 +13,7 @@
 #include "game/LevelCatalogue.h"
 #include "bots/EveryBot.h"
 #include "app/Platform.h"
+#include "flow/FirstRunQuality.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DrawList.h"
@@ -46,6 +47,9 @@ struct HeadsetLevel {
         options.draw = true;
         if (!app::installPlatform(engine, options)) return;
         gfx = engine.system<GlRenderSystem>();
+        // The preset the intro writes on a first run; the level is loaded
+        // straight away here.
+        keys::applyFirstRunQuality(engine.prefs(), gfx->rendererName());
         auto backend = std::make_unique<ScriptedController>();
         ScriptedController& pad = *backend;
         pad.levelled() = levelled;

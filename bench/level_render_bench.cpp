@@ -13,6 +13,7 @@
 #include "game/LevelCatalogue.h"
 #include "bots/EveryBot.h"
 #include "app/Platform.h"
+#include "flow/FirstRunQuality.h"
 #include "game/StoredKeys.h"
 #include "platform/core/Log.h"
 #include "platform/render/gl/GlRenderSystem.h"
@@ -40,7 +41,9 @@ void BM_RenderFootHills720p(benchmark::State& state) {
         return;
     }
     GlRenderSystem& gfx = *engine.system<GlRenderSystem>();
-    // installPlatform wrote the first-run choice into the fresh store.
+    // The intro writes the first-run choice into a fresh store; the level is
+    // loaded straight away here, so it is written as the intro would.
+    keys::applyFirstRunQuality(engine.prefs(), gfx.rendererName());
     if (state.range(1) == kBasic) keys::IngameQuality.write(engine.prefs(), 4);
     auto backend = std::make_unique<ScriptedController>();
     bots::Autopilot autopilot(*backend);

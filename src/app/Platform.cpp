@@ -3,11 +3,11 @@
 #include <memory>
 
 #include "app/Registration.h"
-#include "flow/FirstRunQuality.h"
 #include "game/CatalogueCheck.h"
 #include "game/LevelCatalogue.h"
 #include "game/StoredKeys.h"
 #include "game/art/BurgerArt.h"
+#include "game/art/MenuArt.h"
 #include "game/art/RadIvoArt.h"
 #include "game/art/StandingsArt.h"
 #include "platform/audio/AudioSystem.h"
@@ -72,6 +72,7 @@ bool installPlatform(Engine& engine, const PlatformOptions& options) {
     standingsart::install(engine.assets());
     radivoart::install(engine.assets());
     burgerart::install(engine.assets());
+    menuart::install(engine.assets());
     // Drawn on a few threads while the first scene builds, not in its first frame.
     prepareGeneratedTextures();
     standingsart::prepareInBackground();
@@ -82,13 +83,10 @@ bool installPlatform(Engine& engine, const PlatformOptions& options) {
         GlRenderOptions gl;
         gl.window = !options.headless;
         std::string error;
-        GlRenderSystem* gfx = GlRenderSystem::install(engine, gl, &error);
-        if (!gfx) {
+        if (!GlRenderSystem::install(engine, gl, &error)) {
             Log::error((gl.window ? "could not open the game window: " : "could not draw offscreen: ") + error);
             return false;
         }
-        // Only now is it known what draws, and so which preset fits a first run.
-        keys::applyFirstRunQuality(engine.prefs(), gfx->rendererName());
     }
     engine.ensureSystem<PhysicsWorld>();
     engine.ensureSystem<RacerStateHash>();
