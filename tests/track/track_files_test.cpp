@@ -291,3 +291,61 @@ TEST(Constellation, DisplayObjectDrawsTheFigureWithAStarEvery150thPoint) {
         EXPECT_EQ(Log::contains("CONSTALLATION_VR_savedTrack.json"), c.text != nullptr);
     }
 }
+
+TEST(Constellation, AFramedDisplayScalesTheFigureIntoItsFrameAndPutsItsPlaceholderAway) {
+    for (bool drawn : {true, false}) {
+        SCOPED_TRACE(drawn ? "drawn" : "never drawn");
+        Engine engine;
+        // 300 points on a 40 x 10 oval far from the origin, as a level has it.
+        std::vector<Vector3> figure;
+        for (int i = 0; i < 300; ++i) {
+            const float a = 2 * kPi * float(i) / 300;
+            figure.push_back({120 + 20 * std::cos(a), 2.0f + 0.5f * float(i % 2), 25 + 5 * std::sin(a)});
+        }
+        if (drawn)
+            ASSERT_TRUE(files::writeTextAtomic(engine.dataDir() + "/CONSTALLATION_HEART_savedTrack.json",
+                                               SavedTrack(makePath(figure)).toJSON()));
+        GameObject *starTemplate, *placeholder;
+        drawThisTrack* display;
+        {
+            Engine::BuildScope scope(engine);
+            starTemplate = &engine.createObject("Star");
+            starTemplate->setActive(false);
+            GameObject& o = engine.createObject("Frame");
+            o.transform().setPosition({1, 2, 3});
+            placeholder = &engine.createObject("NotDrawn", &o.transform());
+            display = &o.addComponent<drawThisTrack>();
+            display->sceneName = "CONSTALLATION_HEART";
+            display->stars = starTemplate;
+            display->fitInto = 0.5f;
+            display->lineWidth = 0.02f;
+            display->notDrawnYet = placeholder;
+        }
+        for (int i = 0; i < 3; ++i) engine.step(0.02f);
+        EXPECT_EQ(placeholder->activeSelf(), !drawn);
+        auto* line = display->getComponent<LineRenderer>();
+        if (!drawn) {
+            EXPECT_TRUE(!line || line->positions.empty());
+            continue;
+        }
+        ASSERT_EQ(line->positions.size(), 301u);
+        EXPECT_FALSE(line->useWorldSpace) << "the frame's own place and turn apply";
+        EXPECT_FLOAT_EQ(line->widthMultiplier, 0.02f);
+        // 40 units across become 0.5, centred; the lowest point on the plane.
+        Vector3 lo = line->positions[0], hi = lo;
+        for (const Vector3& p : line->positions) lo = Vector3::min(lo, p), hi = Vector3::max(hi, p);
+        EXPECT_NEAR(lo.x, -0.25f, 1e-4f);
+        EXPECT_NEAR(hi.x, 0.25f, 1e-4f);
+        EXPECT_NEAR(lo.z, -0.0625f, 1e-3f);
+        EXPECT_NEAR(hi.z, 0.0625f, 1e-3f);
+        EXPECT_NEAR(lo.y, 0.0f, 1e-5f);
+        EXPECT_NEAR(hi.y, 0.5f * 0.5f / 40, 1e-5f);  // half a unit of height, at 0.5 / 40
+        // The stars stand on the fitted figure: points 149 and 299.
+        Transform& t = display->transform();
+        ASSERT_EQ(t.childCount(), 3u);  // the placeholder and two stars
+        for (size_t i = 1; i < 3; ++i) {
+            const Vector3 fitted = line->positions[i == 1 ? 149 : 299];
+            EXPECT_LT(Vector3::distance(t.child(i).position(), t.transformPoint(fitted)), 1e-4f);
+        }
+    }
+}
