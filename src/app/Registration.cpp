@@ -25,8 +25,17 @@
 #include "cosmetics/rotateThis.h"
 #include "cosmetics/switchControllerForCharacters.h"
 #include "cosmetics/ToBeOrNotToBe.h"
+#include "flow/IntroSpinWheel.h"
+#include "flow/LevelSwitchMarketing.h"
+#include "flow/LoadSettings.h"
 #include "flow/MenuButton.h"
+#include "flow/NextScene.h"
 #include "flow/OverLordGameLogic.h"
+#include "flow/SkipScene.h"
+#include "flow/characterSwitcherMenu.h"
+#include "flow/introjump.h"
+#include "flow/menuSelect.h"
+#include "flow/throttlingForLevels.h"
 #include "narrator/CatGod3DTextureControllers.h"
 #include "narrator/CatGodMotion.h"
 #include "narrator/CatTalk.h"
@@ -98,6 +107,16 @@ void registerComponents() {
     r.add<BeThere>();
     r.add<OverLordGameLogic>();
     r.add<MenuButton>();
+    // The main menu, and the intro with the small scripts of its scenes.
+    r.add<menuSelect>();
+    r.add<LoadSettings>();
+    r.add<introjump>();
+    r.add<SkipScene>();
+    r.add<NextScene>();
+    r.add<LevelSwitchMarketing>();
+    r.add<characterSwitcherMenu>();
+    r.add<throttlingForLevels>();
+    r.add<IntroSpinWheel>();
     r.add<RollingBall>();
     r.add<rotateThis>();
     r.add<rotateMe>();
