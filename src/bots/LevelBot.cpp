@@ -151,6 +151,7 @@ void LevelBot::drive(Engine& engine, ScriptedController& controller) {
 
     GameObject* yarnObject = yarnObject_.get();
     if (!yarnObject || yarnObject->isDestroyed()) {
+        race_.levelLeft();
         GameObject* found = engine.find("Yarn");
         if (!found || !found->getComponent<Yarn>()) {
             phase_ = Phase::NoLevel;

@@ -60,6 +60,13 @@ public:
     // clicks it; done once it has tried, confirmed once the button went.
     bool confirmTried() const { return confirmStep_ >= 3; }
     bool confirmed() const { return confirmed_; }
+    // The level has gone: a click on the continue button that the game
+    // took moved it on to the next scene (the menu, the standings).
+    void levelLeft() {
+        if (confirmStep_ != 2) return;
+        confirmed_ = true;
+        confirmStep_ = 3;
+    }
 
     // Asks for one pause during the race: the back button goes down this
     // many seconds into the race and is held for `seconds` of real time

@@ -145,18 +145,23 @@ TEST(PauseMenu, BackIsIgnoredInTheCountDownAndMovesOnFromTheResults) {
     run.controller->tapHand(Hand::Right, HandButton::Back);
     run.step();
     EXPECT_FALSE(flow.paused()) << "on the results";
-    // There back moves on: a single race goes back to the menu's race page
-    // (which has no document yet, so the results stay).
+    // There back moves on: a single race goes back to the menu's race page.
     EXPECT_EQ(keys::returning.read(run.engine.prefs()), keys::kSingleRacePage);
-    EXPECT_TRUE(Log::contains("Scene 'NewMenu' couldn't be loaded"));
+    EXPECT_TRUE(run.engine.scenes().hasPendingLoad());
+    run.step();
+    EXPECT_EQ(run.engine.scenes().activeScene().name, "NewMenu");
 }
 
 TEST(PauseMenu, EveryLevelHasItWiredWithItsButtonsOnTheMenuLayer) {
     LevelRun run;
     const std::vector<std::string> levels = run.engine.scenes().buildOrder();
+    int withFlow = 0;
     for (const std::string& level : levels) {
         SCOPED_TRACE(level);
         ASSERT_TRUE(run.load(level));
+        // The intro and the menu are no levels.
+        if (!run.find("OverLord")) continue;
+        ++withFlow;
         auto* flow = run.find("OverLord")->getComponent<OverLordGameLogic>();
         ASSERT_TRUE(flow->menu.get() && flow->baseButtonsHolder.get() && flow->dialog.get());
         EXPECT_TRUE(flow->audioListener.get());
@@ -185,6 +190,7 @@ TEST(PauseMenu, EveryLevelHasItWiredWithItsButtonsOnTheMenuLayer) {
         flow->showMenu();
         run.step();
     }
+    EXPECT_GE(withFlow, 4);
 }
 
 // The game's trace lines ("PAUSED AND PRESSED BUTTON!" when the pointer

@@ -63,6 +63,8 @@ Recording recordLevel(const test::TempDir& dir, const std::string& scene, const 
         }
         if (from < 0 && (seconds < 0 ? run.autopilot->race().resultsShown() : run.autopilot->raceStarted()))
             from = run.levelTime();
+        // Confirmed results leave for the menu: the level's own frames end here.
+        if (run.engine.scenes().hasPendingLoad()) break;
         if (run.levelTime() > 400) {
             ADD_FAILURE() << "the autopilot's race did not get that far";
             break;

@@ -6,6 +6,7 @@
 #include "aiming/Shooter.h"
 #include "flow/MenuButton.h"
 #include "flow/OverLordGameLogic.h"
+#include "flow/menuSelect.h"
 #include "game/StoredKeys.h"
 #include "platform/render/Text3D.h"
 
@@ -109,10 +110,9 @@ TEST(ResultsPanel, TheAutopilotConfirmsWithThePointerAndTheTutorialRaceLeavesFor
     p.levelTimeComplete = 3;
     ASSERT_TRUE(run.runUntil([&] { return run.autopilot->race().confirmTried(); }, run.levelTime() + 20));
     EXPECT_TRUE(run.autopilot->race().confirmed());
-    // An onboarding level leaves for the menu and its onboarding page; the
-    // menu has no document yet, so the results stay as they are.
-    EXPECT_EQ(keys::returning.read(run.engine.prefs()), keys::kOnboardingPage);
-    EXPECT_TRUE(Log::contains("Scene 'NewMenu' couldn't be loaded"));
-    EXPECT_TRUE(p.raceResults->activeSelf());
-    EXPECT_FALSE(p.raceResults->transform().find("ContinueForward")->gameObject().activeSelf());
+    // An onboarding level leaves for the menu, which opens its onboarding page.
+    ASSERT_EQ(run.engine.scenes().activeScene().name, "NewMenu");
+    auto* menu = run.find("MenuLogic")->getComponent<menuSelect>();
+    EXPECT_TRUE(menu->phase2_onboarding->activeSelf());
+    EXPECT_FALSE(menu->phase1->activeSelf());
 }
