@@ -125,7 +125,10 @@ private:
     // The shared start of every game: the loading page, the page and the
     // choosers away. False, with a word from the Rad Ivo, when the game does
     // not have every scene the start needs.
-    bool canStart(std::string_view what, std::initializer_list<std::string_view> scenes);
+    bool canStart(const std::string& what, const std::vector<std::string_view>& scenes);
+    std::string whatStarts(MenuControl control) const;
+    // The preview field the catalogue names ("shoeMountain_MP").
+    Ref<GameObject>* previewNamed(std::string_view name);
     void beginLoading(const Ref<GameObject>& page);
     void narratorStartLine(const std::string& text);
     void stepCharacter(int& cursor, int otherCursor, int step, bool player2);
@@ -140,7 +143,8 @@ private:
     Ref<GameObject> hovered_;     // the control under the pointer, tinted
     Color hoveredColor_;          // its label's own colour
     MenuPointer pointer_;
-    int shownBestKey_ = -2;       // the best time the line shows: its key and value
+    // The best time the line shows: for which labels, under which key, what.
+    std::string bestLevel_, bestDifficulty_, bestKey_;
     float shownBestTime_ = 0;
     bool bestTimeWritten_ = false;
 };

@@ -2,9 +2,11 @@
 // pages, the start controls write the mode keys and load the game, and the
 // selectors step through levels, difficulties, figures, characters and
 // presets. Only the labels and the shown objects hold the choices.
-#include "flow/MenuTables.h"
-#include "game/StoredKeys.h"
+#include "flow/CharacterDescriptions.h"
 #include "flow/menuSelect.h"
+#include "game/LevelCatalogue.h"
+#include "game/ModeRules.h"
+#include "game/StoredKeys.h"
 #include "narrator/CatGodMotion.h"
 #include "narrator/CatTalk.h"
 #include "platform/core/Log.h"
@@ -63,23 +65,6 @@ bool shown(const Ref<GameObject>& o) {
 std::string_view textOf(const Ref<Text3D>& label) {
     Text3D* t = label.get();
     return t ? std::string_view(t->text) : std::string_view();
-}
-
-// The mode flags a start writes; -1 leaves a key as it is.
-struct StartKeys {
-    int cup = 0, multiplayer = 0, constellation = 0, predrawn = 0;
-    int prevLevel = -1;     // with the cup's fresh scores and award
-};
-
-void writeStartKeys(PreferenceStore& prefs, const StartKeys& k) {
-    keys::CUP.write(prefs, k.cup);
-    if (k.multiplayer >= 0) keys::MULTIPLAYER.write(prefs, k.multiplayer);
-    keys::CONSTALLATION.write(prefs, k.constellation);
-    keys::Predrawn.write(prefs, k.predrawn);
-    if (k.prevLevel < 0) return;
-    for (const keys::FloatKey& score : keys::cupScores()) score.write(prefs, 0.0f);
-    keys::CurrentAward.write(prefs, keys::kNoAward);
-    keys::PrevLevel.write(prefs, k.prevLevel);
 }
 
 }  // namespace
@@ -167,29 +152,29 @@ void menuSelect::backOneLevel() {
     show(characterSelect, false);
     show(characterSelectP2, false);
     show(quickInstructions, false);
-    auto leave = [&](const Ref<GameObject>& page, const keys::IntKey* flag) {
+    auto leave = [&](const Ref<GameObject>& page, int which) {
         if (!shown(page)) return;
         show(page, false);
         show(phase1, true);
-        if (flag) flag->write(prefs(), 0);
+        if (const keys::IntKey* flag = modes::flagClearedLeavingPage(which)) flag->write(prefs(), 0);
     };
-    leave(phase2_settings, nullptr);
-    leave(phase2, nullptr);
-    leave(phase2_cup, &keys::CUP);
-    leave(phase2_onboarding, nullptr);
-    leave(phase2_mp, &keys::MULTIPLAYER);
-    leave(phase2_constallation, &keys::CONSTALLATION);
+    leave(phase2_settings, keys::kMainPage);
+    leave(phase2, keys::kSingleRacePage);
+    leave(phase2_cup, keys::kCupPage);
+    leave(phase2_onboarding, keys::kOnboardingPage);
+    leave(phase2_mp, keys::kHotSeatPage);
+    leave(phase2_constallation, keys::kConstellationPage);
 }
 
 // --- Starting a game ----------------------------------------------------------------
 
-bool menuSelect::canStart(std::string_view what, std::initializer_list<std::string_view> scenes) {
+bool menuSelect::canStart(const std::string& what, const std::vector<std::string_view>& scenes) {
     for (std::string_view scene : scenes) {
         if (!scene.empty() && engine().scenes().canLoad(scene)) continue;
         // Said on the page and in one line, and nothing is written: the
         // player stays where they were and can choose again.
-        const std::string line = scene.empty() ? std::string(what) + " names no level"
-                                               : std::string(what) + " needs the scene " + std::string(scene) +
+        const std::string line = scene.empty() ? what + " names no scene"
+                                               : what + " needs the scene " + std::string(scene) +
                                                      ", which is not in the game yet";
         Log::info("menu: " + line);
         if (GameObject* g = catGod.get())
@@ -218,88 +203,91 @@ void menuSelect::narratorStartLine(const std::string& text) {
 }
 
 void menuSelect::startControl(MenuControl control, GameObject* hitControl) {
+    const LevelCatalogue& game = LevelCatalogue::game();
+    const bool hotSeatPage = control == MenuControl::RACE_MP;
+    const std::optional<modes::GameStart> start =
+        modes::startGame(game, menuControlName(control), textOf(hotSeatPage ? levelName_MP : levelName),
+                         textOf(hotSeatPage ? difficultyLevel_MP : difficultyLevel), textOf(levelName_C));
+    if (!start) return;
+    // What else the game moves through after this first scene.
+    std::vector<std::string_view> needed{start->scene};
+    const bool cup = control == MenuControl::RACE_CUP || control == MenuControl::WARP;
+    const bool hotSeat = control == MenuControl::RACE_MP || control == MenuControl::WARP_SINGLE_MP;
+    if (cup) {
+        for (const std::string& s : game.cupScenes()) needed.push_back(s);
+        needed.push_back(game.cupStandingsScene());
+        needed.push_back(game.cupEndScene());
+    }
+    if (hotSeat) {
+        needed.push_back(game.hotSeatHandOverScene());
+        needed.push_back(game.hotSeatEndScene());
+    }
+    if (!canStart(whatStarts(control), needed)) return;
+
     auto hideParent = [&] {
         if (hitControl)
             if (Transform* p = hitControl->transform().parent()) p->gameObject().setActive(false);
     };
     switch (control) {
-        case MenuControl::RACE_CUP: {
-            if (!canStart("the cup", {keys::kCupLevels[0], keys::kCupLevels[1], keys::kCupLevels[2],
-                                      keys::kCupLevels[3], keys::kCupLevels[4], keys::kCupLevels[5],
-                                      menu::kCupStandings, menu::kCupEnd}))
-                return;
-            beginLoading(phase2_cup);
-            writeStartKeys(prefs(), {.cup = 1, .prevLevel = 0});
+        case MenuControl::RACE_CUP: beginLoading(phase2_cup); break;
+        case MenuControl::WARP: beginLoading(phase2_cup); break;
+        case MenuControl::WARP_SINGLE_MP:
+        case MenuControl::WARP_SINGLE: beginLoading(phase2); break;
+        case MenuControl::BURGERSTARE:
+        case MenuControl::RACE_ONBOARDING: beginLoading(phase2_onboarding); break;
+        case MenuControl::RACE_CONSTALLATION: beginLoading(phase2_constallation); break;
+        case MenuControl::RACE: beginLoading(phase2); break;
+        case MenuControl::RACE_MP: beginLoading(phase2_mp); break;
+        default: break;
+    }
+    modes::writeStart(prefs(), *start);
+    switch (control) {
+        case MenuControl::RACE_CUP:
             hideParent();
             narratorStartLine("STARTING CUP ...");
-            engine().scenes().loadScene(keys::kCupLevels[0]);
             break;
-        }
-        case MenuControl::WARP: {
-            if (!canStart("the cup's final level", {menu::kCupStandings, menu::kFinalLevel, menu::kCupEnd})) return;
-            beginLoading(phase2_cup);
-            // The hot-seat phase stays as it is.
-            writeStartKeys(prefs(), {.cup = 1, .multiplayer = -1, .prevLevel = 4});
+        case MenuControl::WARP:
             if (GameObject* raceCup = findObject("RACE_CUP")) raceCup->setActive(false);
             narratorStartLine("STARTING CUP FROM FINAL LEVEL ...");
-            engine().scenes().loadScene(menu::kCupStandings);
             break;
-        }
         case MenuControl::WARP_SINGLE_MP:
-        case MenuControl::WARP_SINGLE: {
-            const bool hotSeat = control == MenuControl::WARP_SINGLE_MP;
-            if (hotSeat ? !canStart("the hot seat", {menu::kFinalLevel, menu::kSwitchPlayers, menu::kMultiPlayerEnd})
-                        : !canStart("the final level", {menu::kFinalLevel}))
-                return;
-            beginLoading(phase2);
-            writeStartKeys(prefs(), {.multiplayer = hotSeat ? int(keys::kPlayer1Draws) : 0});
-            show(analyticsObject, false);
-            engine().scenes().loadScene(menu::kFinalLevel);
-            break;
-        }
+        case MenuControl::WARP_SINGLE: show(analyticsObject, false); break;
         case MenuControl::BURGERSTARE:
-        case MenuControl::RACE_ONBOARDING: {
-            const std::string_view scene =
-                control == MenuControl::BURGERSTARE ? "ONBOARDING_PLAIN_SHOOTER" : "ONBOARDING_EASY";
-            if (!canStart("onboarding", {scene})) return;
-            beginLoading(phase2_onboarding);
-            writeStartKeys(prefs(), {});
+        case MenuControl::RACE_ONBOARDING:
             hideParent();
             narratorStartLine("LET'S LEARN!");
-            engine().scenes().loadScene(scene);
             break;
-        }
-        case MenuControl::RACE_CONSTALLATION: {
-            const int figure = menu::figureIndex(textOf(levelName_C));
-            const std::string_view scene = figure < 0 ? std::string_view() : menu::kFigures[size_t(figure)].scene;
-            if (!canStart("the constellation", {scene})) return;
-            beginLoading(phase2_constallation);
-            writeStartKeys(prefs(), {.constellation = 1});
+        case MenuControl::RACE_CONSTALLATION:
             hideParent();
             narratorStartLine("CONSTALLATIONS!");
-            engine().scenes().loadScene(scene);
             break;
-        }
         case MenuControl::RACE:
         case MenuControl::RACE_MP: {
-            const bool hotSeat = control == MenuControl::RACE_MP;
-            const std::string_view level = textOf(hotSeat ? levelName_MP : levelName);
-            const std::string_view difficulty = textOf(hotSeat ? difficultyLevel_MP : difficultyLevel);
-            const std::string_view scene = menu::levelScene(level, difficulty);
-            if (hotSeat ? !canStart("the hot seat", {scene, menu::kSwitchPlayers, menu::kMultiPlayerEnd})
-                        : !canStart(std::string(level) + " " + std::string(difficulty), {scene}))
-                return;
-            beginLoading(hotSeat ? phase2_mp : phase2);
-            const bool zero = difficulty == menu::kZero;
-            writeStartKeys(prefs(), {.multiplayer = hotSeat ? int(keys::kPlayer1Draws) : 0, .predrawn = zero ? 1 : 0});
             show(analyticsObject, false);
             hideParent();
-            narratorStartLine(zero ? "Loadinz . . . Zero"
-                                   : difficulty == menu::kEasy ? "Loadingz . . . Eezy" : "Loadinz . . . Difficults");
-            engine().scenes().loadScene(scene);
+            const std::optional<Difficulty> d =
+                difficultyFromLabel(textOf(hotSeatPage ? difficultyLevel_MP : difficultyLevel));
+            narratorStartLine(d == Difficulty::Zero   ? "Loadinz . . . Zero"
+                              : d == Difficulty::Easy ? "Loadingz . . . Eezy"
+                                                      : "Loadinz . . . Difficults");
             break;
         }
         default: break;
+    }
+    engine().scenes().loadScene(start->scene);
+}
+
+std::string menuSelect::whatStarts(MenuControl control) const {
+    switch (control) {
+        case MenuControl::RACE_CUP: return "the cup";
+        case MenuControl::WARP: return "the cup's final level";
+        case MenuControl::WARP_SINGLE: return "the final level";
+        case MenuControl::WARP_SINGLE_MP:
+        case MenuControl::RACE_MP: return "the hot seat";
+        case MenuControl::BURGERSTARE:
+        case MenuControl::RACE_ONBOARDING: return "onboarding";
+        case MenuControl::RACE_CONSTALLATION: return std::string("the constellation ") + std::string(textOf(levelName_C));
+        default: return std::string(textOf(levelName)) + " " + std::string(textOf(difficultyLevel));
     }
 }
 
@@ -345,41 +333,48 @@ void menuSelect::stepPreset(bool up) {
 }
 
 void menuSelect::stepFigure(bool left) {
-    Text3D* label = levelName_C.get();
-    const int i = label ? menu::figureIndex(label->text) : -1;
-    if (i < 0) return;
-    const int n = int(menu::kFigures.size());
-    label->text = menu::kFigures[size_t(left ? (i + 1) % n : (i + n - 1) % n)].label;
+    if (Text3D* label = levelName_C.get())
+        label->text = modes::nextFigureLabel(LevelCatalogue::game(), label->text, left ? +1 : -1);
+}
+
+Ref<GameObject>* menuSelect::previewNamed(std::string_view name) {
+    struct Field {
+        std::string_view name;
+        Ref<GameObject> menuSelect::*field;
+    };
+    static constexpr Field kPreviews[] = {
+        {"shoeMountain", &menuSelect::shoeMountain},       {"shaveIce", &menuSelect::shaveIce},
+        {"pikeLake", &menuSelect::pikeLake},               {"castleMaze", &menuSelect::castleMaze},
+        {"doggoPeak", &menuSelect::doggoPeak},             {"shoeMountain_MP", &menuSelect::shoeMountain_MP},
+        {"shaveIce_MP", &menuSelect::shaveIce_MP},         {"pikeLake_MP", &menuSelect::pikeLake_MP},
+        {"castleMaze_MP", &menuSelect::castleMaze_MP},     {"doggoPeak_MP", &menuSelect::doggoPeak_MP},
+    };
+    for (const Field& f : kPreviews)
+        if (f.name == name) return &(this->*f.field);
+    return nullptr;
 }
 
 void menuSelect::stepLevel(Text3D* level, Text3D* difficulty, bool forwards, bool hotSeat) {
-    if (difficulty && difficulty->text == menu::kZero) {
-        difficulty->text = menu::kEasy;
+    const LevelCatalogue& game = LevelCatalogue::game();
+    if (difficulty && difficultyFromLabel(difficulty->text) == Difficulty::Zero) {
+        difficulty->text = difficultyLabel(Difficulty::Easy);
         keys::Predrawn.write(prefs(), 0);
     }
-    const int i = level ? menu::levelIndex(level->text) : -1;
-    if (i < 0) return;
-    const Ref<GameObject>* single[5] = {&shoeMountain, &shaveIce, &pikeLake, &doggoPeak, &castleMaze};
-    const Ref<GameObject>* mp[5] = {&shoeMountain_MP, &shaveIce_MP, &pikeLake_MP, &doggoPeak_MP, &castleMaze_MP};
-    const Ref<GameObject>* const* previews = hotSeat ? mp : single;
-    const int n = int(keys::kMenuLevels.size());
-    const int next = forwards ? (i + 1) % n : (i + n - 1) % n;
-    show(*previews[i], false);
-    show(*previews[next], true);
-    level->text = keys::kMenuLevels[size_t(next)].menuName;
+    if (!level) return;
+    const CatalogueLevel* from = game.levelNamed(level->text);
+    if (!from) return;
+    const std::string next = modes::nextLevelLabel(game, level->text, forwards ? +1 : -1);
+    const CatalogueLevel* to = game.levelNamed(next);
+    if (!to) return;
+    if (Ref<GameObject>* p = previewNamed(hotSeat ? from->hotSeatPreview : from->preview)) show(*p, false);
+    if (Ref<GameObject>* p = previewNamed(hotSeat ? to->hotSeatPreview : to->preview)) show(*p, true);
+    level->text = next;
 }
 
 void menuSelect::stepDifficulty(Text3D* level, Text3D* difficulty, bool right, bool hotSeat) {
     if (!difficulty) return;
-    std::string& d = difficulty->text;
-    const bool zeroOffered = !hotSeat && level && menu::offersZero(level->text);
-    if (d == menu::kZero) {
-        d = zeroOffered && !right ? menu::kHard : menu::kEasy;
-    } else if (d == menu::kEasy) {
-        d = zeroOffered && !right ? menu::kZero : menu::kHard;
-    } else if (d == menu::kHard) {
-        d = zeroOffered && right ? menu::kZero : menu::kEasy;
-    }
+    difficulty->text = modes::nextDifficultyLabel(LevelCatalogue::game(), level ? level->text : std::string_view(),
+                                                  difficulty->text, right ? +1 : -1, hotSeat);
 }
 
 void menuSelect::stepCharacter(int& cursor, int otherCursor, int step, bool player2) {

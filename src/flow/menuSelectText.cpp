@@ -1,39 +1,14 @@
 // The texts the main menu writes: the best time of the chosen level and
 // difficulty, and the character choosers' names and descriptions.
-#include "flow/MenuTables.h"
+#include "flow/CharacterDescriptions.h"
+#include "flow/menuSelect.h"
+#include "game/LevelCatalogue.h"
+#include "game/ModeRules.h"
 #include "game/RaceTime.h"
 #include "game/StoredKeys.h"
-#include "flow/menuSelect.h"
 #include "platform/storage/PreferenceStore.h"
 
 namespace yr {
-
-namespace {
-
-// The fifteen best-time keys the menu shows, by level and difficulty (easy,
-// hard, predrawn), made once; the first is also what any other choice reads.
-const std::string& bestTimeKey(int level, int difficulty) {
-    static const std::vector<std::string> keys = [] {
-        std::vector<std::string> out;
-        for (const keys::MenuLevel& l : keys::kMenuLevels) {
-            out.push_back(keys::bestTime(l.easyScene).name);
-            out.push_back(keys::bestTime(l.hardScene).name);
-            out.push_back(keys::bestTime(l.hardScene, true).name);
-        }
-        return out;
-    }();
-    if (level < 0 || difficulty < 0) return keys.front();
-    return keys[size_t(level * 3 + difficulty)];
-}
-
-int difficultyIndex(std::string_view d) {
-    if (d == menu::kEasy) return 0;
-    if (d == menu::kHard) return 1;
-    if (d == menu::kZero) return 2;
-    return -1;
-}
-
-}  // namespace
 
 std::string menuSelect::bestTimeLine(float seconds) {
     if (!keys::hasBestTime(seconds)) return kNoHighscore;
@@ -43,20 +18,22 @@ std::string menuSelect::bestTimeLine(float seconds) {
 
 void menuSelect::checkForHighScore() {
     Text3D* line = bestTimeText.get();
-    const Text3D* level = levelName.get();
-    const Text3D* difficulty = difficultyLevel.get();
-    int l = level ? menu::levelIndex(level->text) : -1;
-    int d = difficulty ? difficultyIndex(difficulty->text) : -1;
-    if (l < 0 || d < 0) l = d = -1;
-    const float stored = prefs().getFloat(bestTimeKey(l, d));
-    // Every frame, but the line is only written again when it would change.
-    const int key = l < 0 ? -1 : l * 3 + d;
-    if (line && (key != shownBestKey_ || stored != shownBestTime_ || !bestTimeWritten_)) {
-        line->text = bestTimeLine(stored);
-        shownBestKey_ = key;
-        shownBestTime_ = stored;
-        bestTimeWritten_ = true;
+    const std::string_view level = levelName.get() ? std::string_view(levelName->text) : std::string_view();
+    const std::string_view difficulty =
+        difficultyLevel.get() ? std::string_view(difficultyLevel->text) : std::string_view();
+    // Every frame; the key is only worked out again when a label changed,
+    // and the line only written again when it would read differently.
+    if (!bestTimeWritten_ || level != bestLevel_ || difficulty != bestDifficulty_) {
+        bestLevel_ = level;
+        bestDifficulty_ = difficulty;
+        bestKey_ = modes::menuBestTimeKey(LevelCatalogue::game(), level, difficulty).name;
     }
+    const float stored = prefs().getFloat(bestKey_);
+    if (line && (!bestTimeWritten_ || stored != shownBestTime_)) {
+        line->text = bestTimeLine(stored);
+        shownBestTime_ = stored;
+    }
+    bestTimeWritten_ = true;
 }
 
 void menuSelect::checkWhyIsThisLocked() {

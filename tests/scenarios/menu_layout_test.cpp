@@ -4,7 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "MenuRun.h"
-#include "flow/MenuTables.h"
+#include "flow/CharacterDescriptions.h"
+#include "game/LevelCatalogue.h"
 #include "game/StoredKeys.h"
 #include "platform/physics/Rigidbody.h"
 
@@ -89,8 +90,8 @@ TEST(MenuLayout, EveryTextALabelCanHoldFitsBetweenItsArrows) {
         std::vector<std::string> texts;
     };
     std::vector<std::string> levels, figures, characters;
-    for (const keys::MenuLevel& l : keys::kMenuLevels) levels.emplace_back(l.menuName);
-    for (const menu::Figure& f : menu::kFigures) figures.emplace_back(f.label);
+    for (const CatalogueLevel& l : LevelCatalogue::game().levels()) levels.push_back(l.name);
+    for (const ConstellationFigure& f : LevelCatalogue::game().constellations()) figures.push_back(f.label);
     for (std::string_view c : keys::kCharacters) characters.emplace_back(c);
     const Case cases[] = {
         {m.levelName.get(), room("LEVELARROW_L", "LEVELARROW_R"), levels},
