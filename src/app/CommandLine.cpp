@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "game/LevelCatalogue.h"
 #include "platform/core/Excerpt.h"
 
 namespace yr::app {
@@ -44,6 +45,13 @@ bool longIn(const std::string& s, long lo, long hi, long& out) { return parseLon
 
 bool doubleIn(const std::string& s, double lo, double hi, double& out) {
     return parseDouble(s, out) && out >= lo && out <= hi;
+}
+
+// The levels by their menu names: "FOOT HILLS, SHAVE ICE, ...".
+std::string levelNames() {
+    std::string out;
+    for (const CatalogueLevel& l : LevelCatalogue::game().levels()) out += (out.empty() ? "" : ", ") + l.name;
+    return out;
 }
 
 struct Flag {
@@ -147,6 +155,30 @@ const std::vector<Flag>& flags() {
              o.record = v;
              return std::string();
          }},
+        {"--mode", true,
+         [](Options& o, const std::string& v) {
+             if (!bots::gameModeNamed(v)) return "--mode needs one of " + bots::gameModeNames();
+             o.mode = v;
+             return std::string();
+         }},
+        {"--level", true,
+         [](Options& o, const std::string& v) {
+             if (!LevelCatalogue::game().levelNamed(v)) return "--level needs a level's name: " + levelNames();
+             o.level = v;
+             return std::string();
+         }},
+        {"--difficulty", true,
+         [](Options& o, const std::string& v) {
+             if (!difficultyFromLabel(v)) return std::string("--difficulty needs EASY, HARD or ZERO");
+             o.difficulty = v;
+             return std::string();
+         }},
+        {"--menu-clicks", true,
+         [](Options& o, const std::string& v) {
+             o.menuClicks = bots::splitClicks(v);
+             if (o.menuClicks.empty()) return std::string("--menu-clicks needs the names of controls: A,B,C");
+             return std::string();
+         }},
         {"--replay", true,
          [](Options& o, const std::string& v) {
              if (v.empty()) return std::string("--replay needs the path of a replay file");
@@ -170,7 +202,39 @@ std::string replayConflict(const std::vector<std::string>& args) {
     return {};
 }
 
+// What the autopilot is asked to start from the menu must be a game it can
+// reach there.
+std::string menuPlanConflict(const Options& o) {
+    const bool asked = o.mode || o.level || o.difficulty || !o.menuClicks.empty();
+    if (asked && !o.autoplay) return "--mode, --level, --difficulty and --menu-clicks tell the autopilot: add --autoplay";
+    if (asked && o.scene) return "--mode, --level, --difficulty and --menu-clicks start from the menu: leave out --scene";
+    const bots::GameMode mode = o.mode ? *bots::gameModeNamed(*o.mode) : bots::GameMode::Single;
+    const bool race = mode == bots::GameMode::Single || mode == bots::GameMode::Zero;
+    if ((o.level || o.difficulty) && !race) return "--level and --difficulty pick the single race; --mode " + *o.mode + " has none";
+    const std::optional<Difficulty> d = o.difficulty ? difficultyFromLabel(*o.difficulty) : std::nullopt;
+    if (mode == bots::GameMode::Zero && d && *d != Difficulty::Zero)
+        return "--mode zero is the race on the predrawn track: --difficulty ZERO or none";
+    const bool zero = mode == bots::GameMode::Zero || d == Difficulty::Zero;
+    const std::string level = o.level.value_or(LevelCatalogue::game().levels().empty()
+                                                   ? std::string()
+                                                   : LevelCatalogue::game().levels().front().name);
+    const CatalogueLevel* l = LevelCatalogue::game().levelNamed(level);
+    if (zero && l && !l->offersZero) return "ZERO, the race on the predrawn track, is not offered on " + level;
+    return {};
+}
+
 }  // namespace
+
+bots::MenuPlan menuPlanOf(const Options& o) {
+    bots::MenuPlan plan;
+    if (o.mode) plan.mode = *bots::gameModeNamed(*o.mode);
+    if (o.difficulty && difficultyFromLabel(*o.difficulty) == Difficulty::Zero) plan.mode = bots::GameMode::Zero;
+    if (o.level) plan.level = *o.level;
+    else if (!LevelCatalogue::game().levels().empty()) plan.level = LevelCatalogue::game().levels().front().name;
+    if (o.difficulty) plan.difficulty = *o.difficulty;
+    plan.clicks = o.menuClicks;
+    return plan;
+}
 
 std::string parsePref(const std::string& arg, Options::Pref& out) {
     const size_t eq = arg.find('=');
@@ -243,6 +307,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         r.error = "--autoplay plays with a controller of its own; leave out --controller";
     else if (r.options.replay)
         r.error = replayConflict(args);
+    else
+        r.error = menuPlanConflict(r.options);
     return r;
 }
 
@@ -270,12 +336,20 @@ std::string usageText() {
            "                       controls from a file); default: the headset if an\n"
            "                       OpenXR runtime has one, else a gamepad if one is\n"
            "                       plugged in, else desktop; headless: none\n"
-           "  --autoplay           let the autopilot draw the loop through the crystals and\n"
-           "                       start the race (headless when there is no display); it\n"
-           "                       prints \"loop closed\" and \"race started\" as they happen\n"
-           "                       and, headless, writes a picture of the results panel\n"
-           "                       (--screenshot PATH, else " + std::string(kResultsPicture) + " in the\n"
-           "                       data folder)\n"
+           "  --autoplay           let the autopilot play with the controller (headless when\n"
+           "                       there is no display): from the intro through the menu to\n"
+           "                       a game (a FOOT HILLS race unless --mode says otherwise)\n"
+           "                       and back to the menu, or the --scene given. It prints\n"
+           "                       \"loop closed\", \"race started\" and the results as they\n"
+           "                       happen and, headless, writes a picture of the results\n"
+           "                       panel (--screenshot PATH, else " + std::string(kResultsPicture) + "\n"
+           "                       in the data folder) and stops when the menu is back\n"
+           "  --mode MODE          what the autopilot starts from the menu: single (default),\n"
+           "                       zero, cup, hotseat, constellation, tutorial or practice\n"
+           "  --level NAME         the single race's level (default \"FOOT HILLS\")\n"
+           "  --difficulty D       the single race's difficulty: EASY (default), HARD or ZERO\n"
+           "  --menu-clicks A,B,C  the autopilot points at and presses these menu controls in\n"
+           "                       turn instead\n"
            "  --record FILE        write the run to FILE as it goes: the seed, the scene, the\n"
            "                       stored keys, every frame's time and controls and the\n"
            "                       state after it\n"

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "bots/MenuPlan.h"
 #include "game/StoredKeys.h"
 #include "platform/vr/Controls.h"
 
@@ -44,6 +45,10 @@ struct Options {
     std::optional<std::string> replay;
     // The game's own trace lines on the terminal too, not only in the log.
     bool verbose = false;
+    // What the autopilot starts from the menu (--mode, --level, --difficulty)
+    // and the controls it presses there instead (--menu-clicks).
+    std::optional<std::string> mode, level, difficulty;
+    std::vector<std::string> menuClicks;
 };
 
 // Where a headless autoplay puts its picture of the results panel, under the
@@ -60,6 +65,8 @@ struct ParseResult {
 };
 
 ParseResult parseCommandLine(const std::vector<std::string>& args);
+// The menu bot's plan the options ask for.
+bots::MenuPlan menuPlanOf(const Options& options);
 std::string usageText();
 
 }  // namespace yr::app

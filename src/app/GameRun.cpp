@@ -7,6 +7,7 @@
 
 #include "app/DemoScene.h"
 #include "app/Platform.h"
+#include "app/SceneLines.h"
 #include "bots/EveryBot.h"
 #include "game/LevelCatalogue.h"
 #include "platform/core/Log.h"
@@ -91,6 +92,7 @@ void GameRun::installBots() {
     ScriptedController& c = *controller;
     VrRuntime::of(*engine_).setBackend(std::move(controller));
     autopilot_ = std::make_unique<bots::Autopilot>(c);
+    autopilot_->bots.menu.setPlan(menuPlanOf(options_));
     autopilot_->director.onMessage = [](const std::string& text) {
         std::printf("%s\n", text.c_str());
         std::fflush(stdout);
@@ -111,17 +113,17 @@ bool GameRun::loadFirstScene() {
     registerDemoScene(*engine_);
     // The documents' build order; the demo scene, built by code, comes last.
     // The game starts in the catalogue's start scene, or in the demo without
-    // documents. The autopilot starts on the first level.
+    // documents; so does the autopilot, which plays the whole game.
     SceneManager& scenes = engine_->scenes();
     std::vector<std::string> order = scenes.buildOrder();
     const LevelCatalogue& catalogue = LevelCatalogue::game();
     std::string first = scenes.buildIndexOf(catalogue.startScene()) >= 0 ? catalogue.startScene()
                         : order.empty()                                   ? std::string(kDemoSceneName)
                                                                           : order.front();
-    if (plan_.autoplay && scenes.buildIndexOf(catalogue.firstLevelScene()) >= 0) first = catalogue.firstLevelScene();
     sceneName_ = options_.scene.value_or(first);
     if (scenes.buildIndexOf(kDemoSceneName) < 0) order.push_back(kDemoSceneName);
     scenes.setBuildOrder(order);
+    engine_->addSystem<SceneLines>();
     loadBegan_ = Clock::now();
     return scenes.loadScene(sceneName_);
 }
@@ -161,7 +163,9 @@ bool GameRun::watchBots() {
         autopilot_.reset();  // once is enough; the window stays open
         return true;
     }
-    return !(plan_.stopAtOutcome && bots.done() && !picture_);
+    // Over when the menu is back after the game; a run of menu clicks that
+    // started no game has no results to picture.
+    return !(plan_.stopAtOutcome && bots.runOver() && (!picture_ || plan_.pictureAtOutcome));
 }
 
 int GameRun::loop() {
@@ -191,12 +195,15 @@ int GameRun::loop() {
                          "yarnrace: first frame %.3f s after start-up, %.3f s after scene %s began loading\n",
                          std::chrono::duration<double>(now - startedAt_).count(),
                          std::chrono::duration<double>(now - loadBegan_).count(), sceneName_.c_str());
+            std::fflush(plan_.quietStdout() ? stderr : stdout);
         }
         if (shootNow && !reportPicture()) break;
         if (!watchBots()) break;
     }
     printSummary(frame, std::chrono::duration<double>(Clock::now() - start).count());
-    if (picture_ && !windowed && exitCode_ == 0) {
+    if (picture_ && plan_.pictureAtOutcome && autopilot_ && autopilot_->director.runOver()) {
+        std::printf("yarnrace: no results were shown, so there is no picture of them\n");
+    } else if (picture_ && !windowed && exitCode_ == 0) {
         if (plan_.pictureAtOutcome)
             std::fprintf(stderr, "yarnrace: the run ended before the results, so there is no picture of them\n");
         else
@@ -208,8 +215,11 @@ int GameRun::loop() {
 
 void GameRun::printSummary(long frames, double wall) {
     Engine& engine = *engine_;
-    if (autopilot_)
+    if (autopilot_) {
         for (const std::string& line : autopilot_->director.report()) std::printf("%s\n", line.c_str());
+        // Each was said when it was met; the run fails for them at its end.
+        if (autopilot_->bots.menu.missedControls() > 0) exitCode_ = 1;
+    }
     std::fprintf(plan_.quietStdout() ? stderr : stdout,
                  "yarnrace: ran scene %s for %ld frames, %.3f s of game time, in %.3f s of wall time (%.0f× real time)\n",
                  engine.scenes().activeScene().name.c_str(), frames, engine.time().time(), wall,

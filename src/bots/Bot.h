@@ -40,6 +40,8 @@ const char* kindName(SceneKind kind);
 // search, so asked once as each scene starts.
 SceneKind sceneKindOf(Engine& engine);
 
+class Director;
+
 class Bot {
 public:
     virtual ~Bot() = default;
@@ -48,6 +50,10 @@ public:
     // again): forget the last one. Called in the scene's first frame, before
     // its first `drive`.
     virtual void begin(Engine& engine) { (void)engine; }
+    // Its scene has given way to another (the one a click of its own asked
+    // for, say): what it was waiting to see happen has happened. Called
+    // before the next scene's bot begins.
+    virtual void end(Engine& engine) { (void)engine; }
     // One frame, before the frame's input is read: set what the controller
     // does now.
     virtual void drive(Engine& engine, ScriptedController& controller) = 0;
@@ -69,6 +75,8 @@ public:
 
     // Where its lines go; the director passes them on to its own.
     std::function<void(const std::string&)> onMessage;
+    // The director it plays for, which knows how the run has gone so far.
+    const Director* director = nullptr;
 
 protected:
     void say(const std::string& line) const {

@@ -12,6 +12,7 @@ Director::~Director() { controller_.setDriver(nullptr); }
 
 void Director::put(SceneKind kind, std::unique_ptr<Bot> bot) {
     bot->onMessage = [this](const std::string& line) { say(line); };
+    bot->director = this;
     if (playing_ == bots_[size_t(kind)].get()) playing_ = nullptr;
     bots_[size_t(kind)] = std::move(bot);
 }
@@ -31,6 +32,8 @@ void Director::drive(Engine& engine, ScriptedController& controller) {
 }
 
 void Director::sceneStarted(Engine& engine) {
+    if (playing_) playing_->end(engine);
+    if (loadsSeen_ >= 0 && kind_ != SceneKind::Intro && kind_ != SceneKind::Menu) gamePlayed_ = true;
     loadsSeen_ = engine.scenes().loadCount();
     kind_ = kindOf ? kindOf(engine) : SceneKind::Other;
     playing_ = bots_[size_t(kind_)].get();

@@ -50,6 +50,13 @@ public:
     // Its bot; none before the first scene and where its kind has none.
     Bot* playing() const { return playing_; }
 
+    // The menu has come back after a game was played: a run that plays one
+    // game from the start (or one level) is over.
+    bool backInMenu() const { return kind_ == SceneKind::Menu && gamePlayed_; }
+    // The run has played what it came to: the menu is back after a game, or
+    // the menu's bot has pressed all it was asked to and started nothing.
+    bool runOver() const { return backInMenu() || (kind_ == SceneKind::Menu && done()); }
+
     // The playing bot's word on its scene (Bot.h); false, "" and nothing
     // where no bot plays.
     bool outcomeShown() const { return playing_ && playing_->outcomeShown(); }
@@ -69,6 +76,7 @@ private:
     long loadsSeen_ = -1;  // the engine's load count at the last scene start
     SceneKind kind_ = SceneKind::Other;
     Bot* playing_ = nullptr;
+    bool gamePlayed_ = false;  // a scene that is neither the intro nor the menu has run
 };
 
 }  // namespace yr::bots

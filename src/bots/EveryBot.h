@@ -7,7 +7,9 @@
 // Bot (Bot.h) in this folder, one line in addEveryBot, and a member here for
 // whoever wants to ask it how its scene went.
 #include "bots/Director.h"
+#include "bots/IntroBot.h"
 #include "bots/LevelBot.h"
+#include "bots/MenuBot.h"
 #include "bots/PracticeBot.h"
 
 namespace yr::bots {
@@ -15,6 +17,8 @@ namespace yr::bots {
 struct EveryBot {
     LevelBot& level;
     PracticeBot& practice;
+    IntroBot& intro;
+    MenuBot& menu;
 };
 
 // Adds every bot to the director and returns them.

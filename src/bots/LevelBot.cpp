@@ -145,13 +145,17 @@ void LevelBot::begin(Engine&) {
     phase_ = Phase::NoLevel;
 }
 
+void LevelBot::end(Engine&) {
+    race_.levelLeft();
+    sayTheOutcome();
+}
+
 void LevelBot::drive(Engine& engine, ScriptedController& controller) {
     holdController(controller);
     ScriptedController::LiveHand& hand = controller.hand(Hand::Right);
 
     GameObject* yarnObject = yarnObject_.get();
     if (!yarnObject || yarnObject->isDestroyed()) {
-        race_.levelLeft();
         GameObject* found = engine.find("Yarn");
         if (!found || !found->getComponent<Yarn>()) {
             phase_ = Phase::NoLevel;

@@ -40,6 +40,8 @@ class LevelBot : public Bot {
 public:
     void begin(Engine& engine) override;
     void drive(Engine& engine, ScriptedController& controller) override;
+    // The level gave way: a click on the results' continue button was taken.
+    void end(Engine& engine) override;
     // The results panel shows.
     bool outcomeShown() const override { return race_.resultsShown(); }
     // The bot has clicked the results' continue button (or found none).

@@ -53,6 +53,8 @@ void PracticeBot::begin(Engine&) {
     shooter_ = {};
     targets_ = 0;
     result_.clear();
+    overAt_ = -1;
+    backStep_ = 0;
 }
 
 std::string PracticeBot::failure(const Engine& engine) const {
@@ -66,7 +68,11 @@ void PracticeBot::drive(Engine& engine, ScriptedController& controller) {
     // the gaze.
     holdController(controller);
     controller.hand(Hand::Right).primary = false;
-    if (over()) return;
+    if (over()) {
+        if (engine.time().unscaledTime() > overAt_ + kBackAfter && backStep_ < 2)
+            pressControl(engine, controller, "BackToMenuBurgerstare", backStep_);
+        return;
+    }
     if (!shooter_.get()) {
         Camera* cam = Camera::main(engine);
         auto* aim = cam ? cam->getComponent<Shooter>() : nullptr;
@@ -81,6 +87,7 @@ void PracticeBot::drive(Engine& engine, ScriptedController& controller) {
         std::snprintf(line, sizeof line, "shooting practice over: %d of %d targets hit in %.1f s",
                       targets_ - targetsLeft(engine), targets_, engine.time().timeSinceLevelLoad());
         result_ = line;
+        overAt_ = engine.time().unscaledTime();
         say(result_);
         return;
     }

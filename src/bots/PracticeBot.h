@@ -17,9 +17,11 @@ public:
     void begin(Engine& engine) override;
     // One frame of the practice, before the frame's input is read.
     void drive(Engine& engine, ScriptedController& controller) override;
-    // The end menu shows once every target is hit; that ends its part.
+    // The end menu shows once every target is hit; that ends its part, and
+    // a moment later it presses the end menu's way back to the main menu.
     bool outcomeShown() const override { return over(); }
     bool done() const override { return over(); }
+    static constexpr float kBackAfter = 1.0f;  // real seconds: time stands still at the end
     // The targets not all hit within five minutes.
     std::string failure(const Engine& engine) const override;
 
@@ -38,6 +40,8 @@ private:
     Quaternion cameraBase_;    // the camera's own local turn, under the head's
     int targets_ = 0;
     std::string result_;
+    float overAt_ = -1;  // unscaled time the end menu showed
+    int backStep_ = 0;   // pointAndClick's frames on its way-back button
 };
 
 }  // namespace yr::bots

@@ -14,10 +14,13 @@
 //   menuSelect.cpp          fields, start, the frame (pointer, escape, click)
 //   menuSelectControls.cpp  page controls, start controls, selectors, back
 //   menuSelectText.cpp      the best-time line, character texts, label cycles
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/MenuPointer.h"
+#include "game/ModeRules.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Collision.h"
 #include "platform/render/Camera.h"
@@ -98,6 +101,11 @@ public:
     // it waits while a game is being started.
     bool press(std::string_view name, GameObject* hitControl = nullptr);
 
+    // Why the start control cannot start its game now: the first scene the
+    // game lacks, as the menu says it ("the hot seat needs the scene
+    // SwitchPlayers_MP, which is not in the game yet"); empty when it can.
+    std::string whyCannotStart(MenuControl control) const;
+
     // The best-time line for a stored time in seconds; 0 is none.
     static std::string bestTimeLine(float seconds);
 
@@ -125,8 +133,11 @@ private:
     // The shared start of every game: the loading page, the page and the
     // choosers away. False, with a word from the Rad Ivo, when the game does
     // not have every scene the start needs.
-    bool canStart(const std::string& what, const std::vector<std::string_view>& scenes);
     std::string whatStarts(MenuControl control) const;
+    // The start's keys and scene by the mode rules, and every scene the game
+    // then moves through.
+    std::optional<modes::GameStart> gameStart(MenuControl control) const;
+    std::vector<std::string> scenesNeeded(MenuControl control, const modes::GameStart& start) const;
     // The preview field the catalogue names ("shoeMountain_MP").
     Ref<GameObject>* previewNamed(std::string_view name);
     void beginLoading(const Ref<GameObject>& page);

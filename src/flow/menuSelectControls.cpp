@@ -168,20 +168,37 @@ void menuSelect::backOneLevel() {
 
 // --- Starting a game ----------------------------------------------------------------
 
-bool menuSelect::canStart(const std::string& what, const std::vector<std::string_view>& scenes) {
-    for (std::string_view scene : scenes) {
-        if (!scene.empty() && engine().scenes().canLoad(scene)) continue;
-        // Said on the page and in one line, and nothing is written: the
-        // player stays where they were and can choose again.
-        const std::string line = scene.empty() ? what + " names no scene"
-                                               : what + " needs the scene " + std::string(scene) +
-                                                     ", which is not in the game yet";
-        Log::info("menu: " + line);
-        if (GameObject* g = catGod.get())
-            if (auto* talk = g->getComponent<CatTalk>()) talk->makeTheCatSaySomething(kNotReadyLine);
-        return false;
+std::optional<modes::GameStart> menuSelect::gameStart(MenuControl control) const {
+    const bool hotSeatPage = control == MenuControl::RACE_MP;
+    return modes::startGame(LevelCatalogue::game(), menuControlName(control),
+                            textOf(hotSeatPage ? levelName_MP : levelName),
+                            textOf(hotSeatPage ? difficultyLevel_MP : difficultyLevel), textOf(levelName_C));
+}
+
+std::vector<std::string> menuSelect::scenesNeeded(MenuControl control, const modes::GameStart& start) const {
+    const LevelCatalogue& game = LevelCatalogue::game();
+    std::vector<std::string> needed{start.scene};
+    if (control == MenuControl::RACE_CUP || control == MenuControl::WARP) {
+        for (const std::string& s : game.cupScenes()) needed.push_back(s);
+        needed.push_back(game.cupStandingsScene());
+        needed.push_back(game.cupEndScene());
     }
-    return true;
+    if (control == MenuControl::RACE_MP || control == MenuControl::WARP_SINGLE_MP) {
+        needed.push_back(game.hotSeatHandOverScene());
+        needed.push_back(game.hotSeatEndScene());
+    }
+    return needed;
+}
+
+std::string menuSelect::whyCannotStart(MenuControl control) const {
+    const std::optional<modes::GameStart> start = gameStart(control);
+    if (!start) return {};
+    for (const std::string& scene : scenesNeeded(control, *start)) {
+        if (scene.empty()) return whatStarts(control) + " names no scene";
+        if (!engine().scenes().canLoad(scene))
+            return whatStarts(control) + " needs the scene " + scene + ", which is not in the game yet";
+    }
+    return {};
 }
 
 void menuSelect::beginLoading(const Ref<GameObject>& page) {
@@ -203,26 +220,17 @@ void menuSelect::narratorStartLine(const std::string& text) {
 }
 
 void menuSelect::startControl(MenuControl control, GameObject* hitControl) {
-    const LevelCatalogue& game = LevelCatalogue::game();
-    const bool hotSeatPage = control == MenuControl::RACE_MP;
-    const std::optional<modes::GameStart> start =
-        modes::startGame(game, menuControlName(control), textOf(hotSeatPage ? levelName_MP : levelName),
-                         textOf(hotSeatPage ? difficultyLevel_MP : difficultyLevel), textOf(levelName_C));
+    const std::optional<modes::GameStart> start = gameStart(control);
     if (!start) return;
-    // What else the game moves through after this first scene.
-    std::vector<std::string_view> needed{start->scene};
-    const bool cup = control == MenuControl::RACE_CUP || control == MenuControl::WARP;
-    const bool hotSeat = control == MenuControl::RACE_MP || control == MenuControl::WARP_SINGLE_MP;
-    if (cup) {
-        for (const std::string& s : game.cupScenes()) needed.push_back(s);
-        needed.push_back(game.cupStandingsScene());
-        needed.push_back(game.cupEndScene());
+    // Said on the page and in one line, and nothing is written: the player
+    // stays where they were and can choose again.
+    if (const std::string why = whyCannotStart(control); !why.empty()) {
+        Log::info("menu: " + why);
+        if (GameObject* g = catGod.get())
+            if (auto* talk = g->getComponent<CatTalk>()) talk->makeTheCatSaySomething(kNotReadyLine);
+        return;
     }
-    if (hotSeat) {
-        needed.push_back(game.hotSeatHandOverScene());
-        needed.push_back(game.hotSeatEndScene());
-    }
-    if (!canStart(whatStarts(control), needed)) return;
+    const bool hotSeatPage = control == MenuControl::RACE_MP;
 
     auto hideParent = [&] {
         if (hitControl)

@@ -120,3 +120,52 @@ TEST(CommandLine, TheHelpNamesWhatTheRunWrites) {
     EXPECT_TRUE(parseCommandLine({"--verbose"}).options.verbose);
     EXPECT_FALSE(parseCommandLine({}).options.verbose);
 }
+
+TEST(CommandLine, TheMenuOptionsPickAGameTheAutopilotCanReach) {
+    using yr::bots::GameMode;
+    struct Good {
+        std::vector<std::string> args;
+        GameMode mode;
+        const char* level;
+        const char* difficulty;
+        std::vector<std::string> clicks;
+    };
+    const Good good[] = {
+        {{"--autoplay"}, GameMode::Single, "FOOT HILLS", "EASY", {}},
+        {{"--autoplay", "--mode", "cup"}, GameMode::Cup, "FOOT HILLS", "EASY", {}},
+        {{"--autoplay", "--level", "SHAVE ICE", "--difficulty=HARD"}, GameMode::Single, "SHAVE ICE", "HARD", {}},
+        // ZERO is the zero mode, on the level that offers it.
+        {{"--autoplay", "--difficulty", "ZERO"}, GameMode::Zero, "FOOT HILLS", "ZERO", {}},
+        {{"--autoplay", "--mode", "zero"}, GameMode::Zero, "FOOT HILLS", "EASY", {}},
+        {{"--autoplay", "--menu-clicks", "CUP,,WARP"}, GameMode::Single, "FOOT HILLS", "EASY", {"CUP", "WARP"}},
+    };
+    for (const Good& g : good) {
+        auto r = parseCommandLine(g.args);
+        ASSERT_EQ(r.error, "") << g.args.back();
+        const yr::bots::MenuPlan plan = yr::app::menuPlanOf(r.options);
+        EXPECT_EQ(plan.mode, g.mode) << g.args.back();
+        EXPECT_EQ(plan.level, g.level);
+        EXPECT_EQ(plan.difficulty, g.difficulty);
+        EXPECT_EQ(plan.clicks, g.clicks);
+    }
+    struct Bad {
+        std::vector<std::string> args;
+        const char* says;
+    } bad[] = {
+        {{"--autoplay", "--mode", "race"}, "--mode needs one of single, zero, cup, hotseat, constellation, tutorial, practice (got 'race')"},
+        {{"--autoplay", "--level", "MOON"}, "--level needs a level's name: FOOT HILLS, SHAVE ICE, PIKE LAKE, DOGGO PEAK, FINAL CASTLE (got 'MOON')"},
+        {{"--autoplay", "--difficulty", "easy"}, "--difficulty needs EASY, HARD or ZERO (got 'easy')"},
+        {{"--autoplay", "--menu-clicks", ","}, "--menu-clicks needs the names of controls"},
+        {{"--mode", "cup"}, "add --autoplay"},
+        {{"--menu-clicks", "CUP"}, "add --autoplay"},
+        {{"--autoplay", "--scene", "NewMenu", "--mode", "cup"}, "start from the menu: leave out --scene"},
+        {{"--autoplay", "--mode", "cup", "--level", "FOOT HILLS"}, "--mode cup has none"},
+        {{"--autoplay", "--level", "PIKE LAKE", "--difficulty", "ZERO"}, "not offered on PIKE LAKE"},
+        {{"--autoplay", "--mode", "zero", "--level", "SHAVE ICE"}, "not offered on SHAVE ICE"},
+        {{"--autoplay", "--mode", "zero", "--difficulty", "HARD"}, "--difficulty ZERO or none"},
+    };
+    for (const Bad& b : bad) {
+        auto r = parseCommandLine(b.args);
+        EXPECT_NE(r.error.find(b.says), std::string::npos) << r.error;
+    }
+}
