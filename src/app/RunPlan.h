@@ -31,7 +31,8 @@ struct RunPlan {
 
     // When it stops: after `frameLimit` frames, after `timeLimit` seconds of
     // game time in a window (-1: no limit), once the picture is taken, once
-    // the bots have played their scene to its end, or when the window closes.
+    // the bots' game is over and the menu is back (Director::runOver), or
+    // when the window closes.
     std::optional<long> frameLimit;
     double timeLimit = -1;
     bool stopAtPicture = false;

@@ -11,6 +11,7 @@
 #include "app/Platform.h"
 #include "bots/EveryBot.h"
 #include "bots/Hands.h"
+#include "game/LevelCatalogue.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/vr/VrRuntime.h"
@@ -84,6 +85,14 @@ struct LevelRun {
     // racers take all of FOOT HILLS's in about one loop.
     void takeTheCoinsAway() {
         for (GameObject* c : engine.findObjectsWithTag("Coin")) c->setActive(false);
+    }
+
+    // Confirmed results leave for the menu; a test that reads the level
+    // after its race ended keeps the level by taking the menu away.
+    void keepTheLevel() {
+        std::vector<std::string> order = engine.scenes().buildOrder();
+        std::erase(order, LevelCatalogue::game().menuScene());
+        engine.scenes().setBuildOrder(order);
     }
 
     GameObject* find(const char* name) const { return engine.find(name); }

@@ -115,6 +115,7 @@ TEST_F(FootHillsRace, TwoRacersOnOneCoinInOneStepOneGetsItAndTheBoardFollows) {
 TEST_F(FootHillsRace, RacersDrivingTheLoopCollectCoinsAndEveryCountAgrees) {
     Kitten& player = *run.player();
     std::vector<Kitten*> racers = racersOf(run.engine);
+    run.keepTheLevel();  // the race may be over before the count is read
     // Whatever lines the racers drive, one coin is knocked loose late in the
     // run, so the count has one lying there or just retaken.
     run.step(int(38.0f / LevelRun::kDt));

@@ -163,11 +163,7 @@ TEST_P(Hunting, HuntsAndAttacksStopWhileAsleepAndWhenTheRaceEnds) {
     setUp();
     run.step();
     ASSERT_LT(k.amountOfBurgers, 10) << "awake, it throws";
-    // The bot confirms the results, which would leave for the menu: the
-    // level has to stay for what follows.
-    std::vector<std::string> order = run.engine.scenes().buildOrder();
-    std::erase(order, "NewMenu");
-    run.engine.scenes().setBuildOrder(order);
+    run.keepTheLevel();
     you.endRace();
     const int left = k.amountOfBurgers;
     const float meter = ai.agroMeter;
