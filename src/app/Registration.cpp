@@ -28,6 +28,7 @@
 #include "flow/IntroSpinWheel.h"
 #include "flow/LevelSwitchMarketing.h"
 #include "flow/LoadSettings.h"
+#include "flow/MP_End_Logic.h"
 #include "flow/MenuButton.h"
 #include "flow/NextScene.h"
 #include "flow/OverLordGameLogic.h"
@@ -36,6 +37,7 @@
 #include "flow/introjump.h"
 #include "flow/menuSelect.h"
 #include "flow/throttlingForLevels.h"
+#include "flow/switchPlayersLogic.h"
 #include "narrator/CatGod3DTextureControllers.h"
 #include "narrator/CatGodMotion.h"
 #include "narrator/CatTalk.h"
@@ -117,6 +119,9 @@ void registerComponents() {
     r.add<characterSwitcherMenu>();
     r.add<throttlingForLevels>();
     r.add<IntroSpinWheel>();
+    // The hot seat's hand-over and result.
+    r.add<switchPlayersLogic>();
+    r.add<MP_End_Logic>();
     r.add<RollingBall>();
     r.add<rotateThis>();
     r.add<rotateMe>();

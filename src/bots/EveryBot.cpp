@@ -8,6 +8,8 @@ EveryBot addEveryBot(Director& director) {
         director.add<PracticeBot>(SceneKind::Practice),
         director.add<IntroBot>(SceneKind::Intro),
         director.add<MenuBot>(SceneKind::Menu),
+        director.add<HandOverBot>(SceneKind::HandOver),
+        director.add<HotSeatEndBot>(SceneKind::HotSeatEnd),
     };
 }
 

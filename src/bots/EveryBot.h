@@ -8,6 +8,8 @@
 // whoever wants to ask it how its scene went.
 #include "bots/Director.h"
 #include "bots/IntroBot.h"
+#include "bots/HandOverBot.h"
+#include "bots/HotSeatEndBot.h"
 #include "bots/LevelBot.h"
 #include "bots/MenuBot.h"
 #include "bots/PracticeBot.h"
@@ -19,6 +21,8 @@ struct EveryBot {
     PracticeBot& practice;
     IntroBot& intro;
     MenuBot& menu;
+    HandOverBot& handOver;
+    HotSeatEndBot& hotSeatEnd;
 };
 
 // Adds every bot to the director and returns them.

@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "bots/Hands.h"
+#include "game/ModeRules.h"
+#include "game/StoredKeys.h"
 #include "objects/CatGodTeleport.h"
 #include "objects/TeleportCylinder.h"
 #include "objects/deathGround.h"
@@ -104,6 +106,24 @@ void addHazards(Engine& engine, std::vector<GroundCircle>& out) {
     addHazardsOf<CatGodTeleport>(engine, out);
 }
 
+// "hot seat phase 11: P1 LUDO 4, P2 SHADE 6": the coins each player's
+// character held at the end of a hot-seat race, which the race has added to
+// the players' scores.
+std::string hotSeatLine(Engine& engine, const Yarn& yarn, const Kitten& player) {
+    auto part = [&](const char* who, const keys::IntKey& choice) {
+        const int i = choice.read(engine.prefs());
+        const GameObject* model =
+            i >= 0 && size_t(i) < player.differentCats.size() ? player.differentCats[size_t(i)].get() : nullptr;
+        const std::string name = model ? model->name() : "?";
+        int coins = 0;
+        for (const Ref<Kitten>& r : player.allPlayers)
+            if (const Kitten* k = r.get(); k && k->characterName() == name) coins = int(std::lround(k->amountOfCoins));
+        return std::string(who) + " " + name + " " + std::to_string(coins);
+    };
+    return "hot seat phase " + std::to_string(yarn.multiplayerPhase) + ": " + part("P1", keys::SelectedCat) + ", " +
+           part("P2", keys::SelectedCatP2);
+}
+
 }  // namespace
 
 std::vector<GroundCircle> groundObstacles(Engine& engine, const GameObject& yarn) {
@@ -175,7 +195,7 @@ void LevelBot::drive(Engine& engine, ScriptedController& controller) {
             if (GameObject* k = yarn.kitten.get())
                 if (auto* player = k->getComponent<Kitten>()) {
                     race_.drive(engine, controller, *player);
-                    sayTheOutcome();
+                    sayTheOutcome(engine, yarn, *player);
                 }
         return;
     }
@@ -188,10 +208,11 @@ void LevelBot::drive(Engine& engine, ScriptedController& controller) {
     follow(engine, yarn, hand);
 }
 
-void LevelBot::sayTheOutcome() {
+void LevelBot::sayTheOutcome(Engine& engine, const Yarn& yarn, const Kitten& player) {
     if (race_.resultsShown() && !resultsSaid_) {
         resultsSaid_ = true;
         for (const std::string& line : race_.results()) say(line);
+        if (modes::inHotSeat(yarn.multiplayerPhase)) say(hotSeatLine(engine, yarn, player));
     }
     if (race_.confirmTried() && !confirmSaid_) {
         confirmSaid_ = true;
@@ -259,6 +280,10 @@ void LevelBot::plan(Engine& engine, Yarn& yarn) {
         ++shown;
     }
     if (shown) options.setOff = arrows / float(shown) - start_;
+    // In the hot seat player 2 draws the loop the other way round, so the
+    // two players race two different tracks.
+    options.otherWay = modes::inHotSeat(yarn.multiplayerPhase) &&
+                       &keys::driverKey(yarn.multiplayerPhase) == &keys::SelectedCatP2;
     plan_ = phase_ == Phase::Waiting
                 ? planLoop(start_, crystalPoints, obstacles, options)
                 : planReturn(here, start_, yarn.distanceRolled, crystalPoints, obstacles, options);

@@ -24,6 +24,7 @@
 #include "platform/vr/ScriptedController.h"
 
 namespace yr {
+class Kitten;
 class Yarn;
 }
 
@@ -87,7 +88,7 @@ private:
     void follow(Engine& engine, Yarn& yarn, ScriptedController::LiveHand& hand);
     void watchTheEnd(Engine& engine, Yarn& yarn);
     // The race's results and their confirmation, said once each.
-    void sayTheOutcome();
+    void sayTheOutcome(Engine& engine, const Yarn& yarn, const Kitten& player);
 
     Vector2 pointAt(float s) const;
     float project(Vector2 p) const;

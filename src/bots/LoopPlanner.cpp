@@ -143,16 +143,17 @@ LoopPlan planWay(Vector2 from, Vector2 start, float travelled, std::span<const V
     plan.points.push_back(from);
     plan.visits.push_back(-1);
     std::vector<int> stops = orderCrystals(from, start, crystals, options, travelled <= 0);
-    if (travelled <= 0 && options.setOff.sqrMagnitude() > 0 && stops.size() > 1) {
+    if (travelled <= 0 && stops.size() > 1) {
+        size_t fixed = 0;
+        while (fixed < stops.size() && Vector2::distance(start, crystals[size_t(stops[fixed])]) < options.nearStart)
+            ++fixed;
         // The round trip is as long either way; go the way the level shows.
         auto firstLegAlong = [&](int first) {
             return Vector2::dot((crystals[size_t(first)] - from).normalized(), options.setOff.normalized());
         };
-        size_t fixed = 0;
-        while (fixed < stops.size() && Vector2::distance(start, crystals[size_t(stops[fixed])]) < options.nearStart)
-            ++fixed;
-        if (fixed == 0 && firstLegAlong(stops.back()) > firstLegAlong(stops.front()))
+        if (options.setOff.sqrMagnitude() > 0 && fixed == 0 && firstLegAlong(stops.back()) > firstLegAlong(stops.front()))
             std::reverse(stops.begin(), stops.end());
+        if (options.otherWay) std::reverse(stops.begin() + std::ptrdiff_t(fixed), stops.end());
     }
     stops.push_back(-2);
     for (int stop : stops) {

@@ -30,6 +30,10 @@ struct LoopPlanOptions {
     // the level shows one: of the two directions round the loop, the one
     // whose first leg goes most that way. Zero: either.
     Vector2 setOff;
+    // Round the loop the other way from the one the options above choose
+    // (the crystals near the start still first): a second drawing of the
+    // same level that is a different track.
+    bool otherWay = false;
 };
 
 struct LoopPlan {

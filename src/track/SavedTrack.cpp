@@ -3,6 +3,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/storage/FileLoader.h"
+#include "platform/storage/Files.h"
 #include "platform/storage/PointListJson.h"
 
 namespace yr {
@@ -50,6 +51,23 @@ std::optional<PathList> pathFromRequest(const Engine& engine, const FileRequest&
     if (auto record = SavedTrack::CreateFromJSON(request.text, &error)) return record->savedPositionsJSON;
     Log::warning(path(engine, fileName) + ": " + error + "; " + std::string(keptWhat));
     return std::nullopt;
+}
+
+std::optional<PathList> raceablePath(const Engine& engine, std::string_view fileName, std::string* why) {
+    const std::string file = path(engine, fileName);
+    std::string error;
+    std::optional<PathList> out;
+    if (auto text = files::readText(file, &error)) {
+        if (auto record = SavedTrack::CreateFromJSON(*text, &error)) {
+            const size_t n = record->savedPositionsJSON->size();
+            if (n >= 2) out = record->savedPositionsJSON;
+            else error = "it holds " + std::to_string(n) + (n == 1 ? " point" : " points") + ", no track to race";
+        }
+    }
+    // The reader's own messages start with the file; the caller names it.
+    if (error.rfind(file + ": ", 0) == 0) error.erase(0, file.size() + 2);
+    if (!out && why) *why = error;
+    return out;
 }
 
 }  // namespace trackfiles

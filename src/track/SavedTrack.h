@@ -45,6 +45,11 @@ std::string url(const Engine& engine, std::string_view fileName);
 // log line naming the file, the fault and `keptWhat` (what stays as it was).
 std::optional<PathList> pathFromRequest(const Engine& engine, const FileRequest& request, std::string_view fileName,
                                         std::string_view keptWhat);
+// A track file read now, when a race must know before it starts whether
+// there is a track to race: nothing, and `why` says what is wrong, when the
+// file is missing, cannot be read, is not a track, or holds fewer than two
+// points.
+std::optional<PathList> raceablePath(const Engine& engine, std::string_view fileName, std::string* why);
 }  // namespace trackfiles
 
 }  // namespace yr

@@ -134,7 +134,23 @@ void Yarn::onStart() {
         keys::MP_P1_SCORE.write(prefs(), 0);
         keys::MP_P2_SCORE.write(prefs(), 0);
     }
-    if (modes::drivesOthersTrack(multiplayerPhase)) prepareGameForMultiplayer();
+    if (!modes::drivesOthersTrack(multiplayerPhase)) return;
+    // The other player's track, unless it is gone: a race on no path would
+    // leave the racers standing at the start until the clock ran out, so
+    // the player draws a new track for this race instead. A predrawn track
+    // is one the racers have whatever the file holds.
+    std::string why;
+    if (modes::onPredrawnTrack(modes::ModeFlags::read(prefs())) ||
+        trackfiles::raceablePath(engine(), trackfiles::kSharedTrack, &why)) {
+        prepareGameForMultiplayer();
+        return;
+    }
+    const bool player2 = multiplayerPhase == keys::kPlayer2DrivesPlayer1;
+    Log::warning(trackfiles::path(engine(), trackfiles::kSharedTrack) + ": " + why + "; player " +
+                 (player2 ? "2" : "1") + " draws a new track for this race");
+    const int drawing = player2 ? keys::kPlayer2Draws : keys::kPlayer1Draws;
+    for (const PhaseLook& look : kPhases)
+        if (look.phase == drawing) setText(closeTheLoopText, look.instruction);
 }
 
 // --- Physics step ---------------------------------------------------------------

@@ -148,18 +148,22 @@ TEST(HotSeat, PhaseElevenRacesEveryoneOnTheFilesPath) {
     }
 }
 
-TEST(HotSeat, AMissingOrBrokenFileKeepsTheOldPath) {
+TEST(HotSeat, AMissingOrBrokenFileIsSaidOnceAndThePlayerDrawsANewTrackInstead) {
+    // A driving phase with no track to race on would leave every racer at
+    // its start: the yarn says why in one line and the phase draws.
     struct Case {
         const char* what;
         const char* text;  // null: no file
         const char* logged;
     };
     const Case cases[] = {
-        {"missing", nullptr, nullptr},
+        {"missing", nullptr, "no such file"},
         {"not JSON", "{\"savedPositionsJSON\":[", "not JSON"},
         {"a coordinate missing", R"({"savedPositionsJSON":[{"x":1,"y":2}]})", "/savedPositionsJSON/0: missing \"z\""},
         {"out of range", R"({"savedPositionsJSON":[{"x":1,"y":2,"z":1e40}]})", "out of range"},
         {"too large for a double", R"({"savedPositionsJSON":[{"x":1,"y":2,"z":1e400}]})", "the number 1e400 is out of range"},
+        {"no points", R"({"savedPositionsJSON":[]})", "it holds 0 points, no track to race"},
+        {"one point", R"({"savedPositionsJSON":[{"x":1,"y":2,"z":3}]})", "it holds 1 point, no track to race"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -169,24 +173,35 @@ TEST(HotSeat, AMissingOrBrokenFileKeepsTheOldPath) {
             ASSERT_TRUE(files::writeTextAtomic(file, c.text));
         }
         keys::MULTIPLAYER.write(level.engine.prefs(), keys::kPlayer1DrivesPlayer2);
-        const PathList before = makePath({{7, 0, 7}});
-        level.player->savedPositions = before;
-        level.competitors[0]->savedPositions = before;
         Log::clear();
         level.step(3);
-        EXPECT_EQ(level.yarn->multiplayerPhase, 21);
-        EXPECT_EQ(*level.player->savedPositions, *before);
-        EXPECT_EQ(*level.competitors[0]->savedPositions, *before);
+        Yarn& y = *level.yarn;
+        EXPECT_EQ(y.multiplayerPhase, 21);
+        EXPECT_EQ(DrawingLevel::textOf(level.indicator), "P1");
+        EXPECT_TRUE(level.instruction->activeSelf());
+        EXPECT_EQ(DrawingLevel::textOf(level.instruction), "PLAYER 1 DRAW, P1 DRIVE\n");
+        EXPECT_FALSE(y.allYarnUsed);
+        EXPECT_FALSE(y.countDown);
+        EXPECT_FALSE(level.player->loadTrackFromFileBool);
         int lines = 0;
         for (const std::string& l : Log::lines())
             if (l.find(file) != std::string::npos) {
                 ++lines;
-                EXPECT_NE(l.find(c.logged ? c.logged : "?"), std::string::npos) << l;
+                EXPECT_NE(l.find(c.logged), std::string::npos) << l;
+                EXPECT_NE(l.find("player 1 draws a new track"), std::string::npos) << l;
             }
+        EXPECT_EQ(lines, 1);
 
-        EXPECT_EQ(lines, c.logged ? 1 : 0);
+        // The new loop is the race's, for everyone; the file is left as it was.
+        drawLoop(level);
+        level.step(250);
+        ASSERT_TRUE(y.raceStart);
+        EXPECT_GT(level.player->savedPositions->size(), 10u);
+        for (Kitten* k : level.competitors) EXPECT_EQ(k->savedPositions, y.savedPositions);
         if (c.text) {
-            EXPECT_EQ(readFile(file), c.text) << "the file is left as it was";
+            EXPECT_EQ(readFile(file), c.text);
+        } else {
+            EXPECT_FALSE(files::exists(file)) << "a phase that races its own drawing writes no file";
         }
     }
 }
