@@ -195,7 +195,9 @@ void LevelBot::drive(Engine& engine, ScriptedController& controller) {
             if (GameObject* k = yarn.kitten.get())
                 if (auto* player = k->getComponent<Kitten>()) {
                     race_.drive(engine, controller, *player);
-                    sayTheOutcome(engine, yarn, *player);
+                    if (race_.resultsShown() && !resultsSaid_ && modes::inHotSeat(yarn.multiplayerPhase))
+                        hotSeatLine_ = hotSeatLine(engine, yarn, *player);
+                    sayTheOutcome();
                 }
         return;
     }
@@ -208,11 +210,11 @@ void LevelBot::drive(Engine& engine, ScriptedController& controller) {
     follow(engine, yarn, hand);
 }
 
-void LevelBot::sayTheOutcome(Engine& engine, const Yarn& yarn, const Kitten& player) {
+void LevelBot::sayTheOutcome() {
     if (race_.resultsShown() && !resultsSaid_) {
         resultsSaid_ = true;
         for (const std::string& line : race_.results()) say(line);
-        if (modes::inHotSeat(yarn.multiplayerPhase)) say(hotSeatLine(engine, yarn, player));
+        if (!hotSeatLine_.empty()) say(hotSeatLine_);
     }
     if (race_.confirmTried() && !confirmSaid_) {
         confirmSaid_ = true;
@@ -244,6 +246,7 @@ void LevelBot::beginLevel(GameObject& yarnObject) {
     replans_ = 0;
     race_ = RacePilot();
     resultsSaid_ = confirmSaid_ = false;
+    hotSeatLine_.clear();
     if (pauseAt_ >= 0) race_.pauseDuringRace(pauseAt_, pauseFor_);
 }
 
@@ -422,6 +425,10 @@ void LevelBot::watchTheEnd(Engine& engine, Yarn& yarn) {
             say("loop closed: " + std::to_string(yarn.savedPositions->size()) + " points, " +
                 fixed1(yarn.distanceRolled) + " units rolled, " + std::to_string(yarn.howManyStarStuffCollected) +
                 " of " + std::to_string(yarn.howManyStarStuff) + " crystals collected, " + fixed1(now) + " s in");
+        else if (modes::drivesOthersTrack(yarn.multiplayerPhase))
+            say("no drawing in hot-seat phase " + std::to_string(yarn.multiplayerPhase) +
+                ": the racers take the track player " +
+                (yarn.multiplayerPhase == keys::kPlayer2DrivesPlayer1 ? "1" : "2") + " drew, " + fixed1(now) + " s in");
         else
             say("no drawing on this level: its path comes ready-made, " + fixed1(now) + " s in");
     }

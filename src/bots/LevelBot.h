@@ -88,7 +88,7 @@ private:
     void follow(Engine& engine, Yarn& yarn, ScriptedController::LiveHand& hand);
     void watchTheEnd(Engine& engine, Yarn& yarn);
     // The race's results and their confirmation, said once each.
-    void sayTheOutcome(Engine& engine, const Yarn& yarn, const Kitten& player);
+    void sayTheOutcome();
 
     Vector2 pointAt(float s) const;
     float project(Vector2 p) const;
@@ -114,6 +114,7 @@ private:
     int replans_ = 0;
     RacePilot race_;
     bool resultsSaid_ = false, confirmSaid_ = false;
+    std::string hotSeatLine_;  // a hot-seat race's players' coins, said with the results
     float pauseAt_ = -1, pauseFor_ = 0;
 };
 

@@ -113,16 +113,23 @@ void Yarn::onStart() {
     setText(closeTheLoopText, kCollectText);
     updateCounter();
 
-    // What each hot-seat phase tells the players before the start.
-    struct PhaseLook {
-        int phase;
-        const char* who;
-        const char* instruction;
-    };
-    static constexpr PhaseLook kPhases[] = {{keys::kPlayer1Draws, "P1", "PLAYER 1 DRAW, P1 DRIVE\n"},
-                                            {keys::kPlayer2DrivesPlayer1, "P2", "P2 DRIVE\n"},
-                                            {keys::kPlayer2Draws, "P2", "PLAYER 2 DRAW, P2 DRIVE\n"},
-                                            {keys::kPlayer1DrivesPlayer2, "P1", "P1 DRIVE\n"}};
+    setUpHotSeatPhase();
+}
+
+// What each hot-seat phase tells the players before the start.
+namespace {
+struct PhaseLook {
+    int phase;
+    const char* who;
+    const char* instruction;
+};
+constexpr PhaseLook kPhases[] = {{keys::kPlayer1Draws, "P1", "PLAYER 1 DRAW, P1 DRIVE\n"},
+                                 {keys::kPlayer2DrivesPlayer1, "P2", "P2 DRIVE\n"},
+                                 {keys::kPlayer2Draws, "P2", "PLAYER 2 DRAW, P2 DRIVE\n"},
+                                 {keys::kPlayer1DrivesPlayer2, "P1", "P1 DRIVE\n"}};
+}  // namespace
+
+void Yarn::setUpHotSeatPhase() {
     const int stored = keys::MULTIPLAYER.read(prefs());
     for (const PhaseLook& look : kPhases) {
         if (look.phase != stored) continue;

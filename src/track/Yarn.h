@@ -105,6 +105,9 @@ private:
     void updateCounter() const;
     void releaseRacers();
     void startRace();
+    // Set-up in a hot-seat phase: its texts, the scores of a new game, and
+    // the other player's track (or a new drawing when it is gone).
+    void setUpHotSeatPhase();
     void handOffCommon();  // the steps both hand-offs share
     void startOnboardingNarrator();
     float levelTime() const;

@@ -134,7 +134,7 @@ TEST(MenuStarts, AStartWhoseScenesTheGameLacksStaysOnItsPageSaysSoAndWritesNothi
     const Case cases[] = {
         {{"SINGLE_RACE", "LEVELARROW_R", "RACE"}, "SHAVEICE_EASY"},
         {{"CUP", "RACE_CUP"}, "SHAVEICE_DIFFICULT"},
-        {{"MULTIPLAYER", "RACE_MP"}, "SwitchPlayers_MP"},
+        {{"MULTIPLAYER", "LEVELARROW_R_MP", "RACE_MP"}, "SHAVEICE_EASY"},
         {{"CONSTALLATION", "RACE_CONSTALLATION"}, "CONSTALLATION_STARS_EVERYWHERE"},
         {{"CUP", "WARP"}, "CupStandings"},
     };

@@ -83,8 +83,6 @@ TEST(WholeGame, AModeWhoseScenesTheGameLacksFailsInTheMenusWordsBeforeItsStart) 
     };
     const Case cases[] = {
         {bots::GameMode::Cup, "menu: CUP", "the cup needs the scene SHAVEICE_DIFFICULT, which is not in the game yet"},
-        {bots::GameMode::HotSeat, "menu: MULTIPLAYER",
-         "the hot seat needs the scene SwitchPlayers_MP, which is not in the game yet"},
         {bots::GameMode::Constellation, "menu: CONSTALLATION",
          "the constellation STARS needs the scene CONSTALLATION_STARS_EVERYWHERE, which is not in the game yet"},
     };
