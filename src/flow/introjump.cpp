@@ -1,6 +1,6 @@
 #include "flow/introjump.h"
 
-#include "game/StoredKeys.h"
+#include "game/ModeRules.h"
 #include "platform/input/Input.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/vr/VrRuntime.h"
@@ -12,11 +12,7 @@ void introjump::onStart() {
     timeBuffer = 0;
     loadingNextLevel = false;
     time().setTimeScale(1);
-    keys::returning.write(prefs(), keys::kMainPage);
-    keys::CUP.write(prefs(), 0);
-    keys::MULTIPLAYER.write(prefs(), keys::kNoHotSeat);
-    keys::SelectedCat.write(prefs(), 0);    // LUDO
-    keys::SelectedCatP2.write(prefs(), 1);  // SHADE
+    modes::writeIntroResets(prefs());
 }
 
 void introjump::onFrame() {
