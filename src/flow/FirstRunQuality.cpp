@@ -40,4 +40,10 @@ QualityChoice applyFirstRunQuality(PreferenceStore& prefs, std::string_view rend
     return c;
 }
 
+QualityPreset sceneQuality(const PreferenceStore& prefs, std::string_view rendererName, float scale, int samples) {
+    if (!isSoftwareRenderer(rendererName)) return {"", scale, samples};
+    const int stored = IngameQuality.read(prefs);
+    return qualityPreset(stored != 0 ? stored : firstRunQuality(rendererName));
+}
+
 }  // namespace yr::keys

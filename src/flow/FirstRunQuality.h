@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "game/StoredKeys.h"
 #include "platform/storage/PreferenceStore.h"
 
 namespace yr::keys {
@@ -26,5 +27,12 @@ int firstRunQuality(std::string_view rendererName);
 // Writes the first-run preset when "IngameQuality" reads 0 and logs one line
 // either way.
 QualityChoice applyFirstRunQuality(PreferenceStore& prefs, std::string_view rendererName);
+
+// What the scenes around the levels (the intro, the menu) draw with: sharper
+// than a level, `scale` times the window and `samples` samples, as a
+// graphics card affords. A software renderer cannot draw 2.25 times the
+// pixels twice over at a frame rate, so there they draw as a level does,
+// with the stored preset (the first-run one while none is stored).
+QualityPreset sceneQuality(const PreferenceStore& prefs, std::string_view rendererName, float scale, int samples);
 
 }  // namespace yr::keys

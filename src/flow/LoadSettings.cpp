@@ -10,15 +10,16 @@ namespace yr {
 
 void LoadSettings::onStart() {
     VrRuntime& vr = VrRuntime::of(engine());
-    vr.setRenderScale(kRenderScale);
     vr.setGpuLevel(kGpuLevel);
     vr.setCpuLevel(kCpuLevel);
     // Which preset fits depends on what draws. A run that draws nothing
     // cannot tell, and leaves the choice to the first run that does.
-    if (const GlRenderSystem* gfx = engine().system<GlRenderSystem>())
+    const GlRenderSystem* gfx = engine().system<GlRenderSystem>();
+    if (gfx)
         keys::applyFirstRunQuality(prefs(), gfx->rendererName());
     else
         Log::info("graphics: nothing draws, so the preset is left to the first run that does");
+    vr.setRenderScale(keys::sceneQuality(prefs(), gfx ? gfx->rendererName() : std::string(), kRenderScale, 0).renderScale);
     initGame();
 }
 

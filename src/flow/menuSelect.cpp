@@ -1,9 +1,11 @@
 #include "flow/menuSelect.h"
 
+#include "flow/FirstRunQuality.h"
 #include "game/StoredKeys.h"
 #include "narrator/CatTalk.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
+#include "platform/render/gl/GlRenderSystem.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/vr/VrRuntime.h"
 
@@ -63,10 +65,13 @@ void menuSelect::reflect(Fields<menuSelect>& f) {
 
 void menuSelect::onStart() {
     VrRuntime& vr = VrRuntime::of(engine());
-    vr.setRenderScale(kRenderScale);
+    const GlRenderSystem* gfx = engine().system<GlRenderSystem>();
+    const keys::QualityPreset q =
+        keys::sceneQuality(prefs(), gfx ? gfx->rendererName() : std::string(), kRenderScale, kAntiAliasing);
+    vr.setRenderScale(q.renderScale);
     if (Camera* c = cam.get()) {
-        c->renderScale = kRenderScale;
-        c->antiAliasing = kAntiAliasing;
+        c->renderScale = q.renderScale;
+        c->antiAliasing = q.antiAliasing;
     }
     vr.setGpuLevel(kGpuLevel);
     vr.setCpuLevel(kCpuLevel);

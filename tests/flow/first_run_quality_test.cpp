@@ -56,4 +56,27 @@ TEST(FirstRunQuality, OnlyAnUnsetPresetIsWrittenAndTheLogSaysWhich) {
     }
 }
 
+TEST(FirstRunQuality, TheScenesAroundTheLevelsDrawSharpUnlessTheRendererIsSoftware) {
+    struct Case {
+        const char* renderer;
+        int stored;
+        float scale;
+        int samples;
+    };
+    const Case cases[] = {
+        {"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)", 1, 1.5f, 2},
+        {"", 0, 1.5f, 2},  // nothing draws: what is asked
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", 3, 1.25f, 0},  // the stored preset, crisp
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", 0, 0.5f, 0},   // none stored: the first run's, retro
+    };
+    for (const Case& c : cases) {
+        auto prefs = PreferenceStore::openInMemory();
+        if (c.stored) keys::IngameQuality.write(*prefs, c.stored);
+        const keys::QualityPreset q = keys::sceneQuality(*prefs, c.renderer, 1.5f, 2);
+        EXPECT_EQ(q.renderScale, c.scale) << c.renderer << " " << c.stored;
+        EXPECT_EQ(q.antiAliasing, c.samples) << c.renderer << " " << c.stored;
+        EXPECT_EQ(keys::IngameQuality.read(*prefs), c.stored) << "only read";
+    }
+}
+
 }  // namespace

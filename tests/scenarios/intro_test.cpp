@@ -7,6 +7,7 @@
 #include "flow/introjump.h"
 #include "game/StoredKeys.h"
 #include "platform/render/gl/GlRenderSystem.h"
+#include "platform/render/gl/RendererKind.h"
 #include "platform/storage/PreferenceStore.h"
 
 using namespace yr;
@@ -48,7 +49,10 @@ TEST(Intro, AFirstRunWritesThePresetThatFitsTheRendererAndAStoredOneStays) {
         ASSERT_TRUE(run.load("Intro"));
         const std::string renderer = run.engine.system<GlRenderSystem>()->rendererName();
         EXPECT_EQ(keys::IngameQuality.read(run.engine.prefs()), stored ? stored : keys::firstRunQuality(renderer));
-        EXPECT_EQ(VrRuntime::of(run.engine).renderScale(), 1.5f);
+        // Sharp on a graphics card; a software renderer draws it as its preset.
+        EXPECT_EQ(VrRuntime::of(run.engine).renderScale(), isSoftwareRenderer(renderer)
+                                                              ? keys::qualityPreset(keys::IngameQuality.read(run.engine.prefs())).renderScale
+                                                              : 1.5f);
         EXPECT_EQ(VrRuntime::of(run.engine).gpuLevel(), 2);
         EXPECT_EQ(VrRuntime::of(run.engine).cpuLevel(), 2);
     }
