@@ -171,12 +171,13 @@ void menuSelect::highlight(GameObject* control) {
     GameObject* before = hovered_.get();
     if (control == before) return;
     // The label of the control under the pointer turns cyan, as in the
-    // pause menu, so a player sees what a click would press.
+    // pause menu, so a player sees what a click would press. The control a
+    // click put away with its page gets its colour back all the same.
     if (before)
-        if (Text3D* label = before->getComponentInChildren<Text3D>()) label->color = hoveredColor_;
+        if (Text3D* label = before->getComponentInChildren<Text3D>(true)) label->color = hoveredColor_;
     hovered_ = control ? control->ref() : Ref<GameObject>();
     if (control)
-        if (Text3D* label = control->getComponentInChildren<Text3D>()) {
+        if (Text3D* label = control->getComponentInChildren<Text3D>(true)) {
             hoveredColor_ = label->color;
             label->color = Color::cyan();
         }

@@ -357,3 +357,20 @@ TEST(MainMenu, TheTrophyShelfShowsEachTrophyWon) {
         for (int i = 0; i < 4; ++i) EXPECT_EQ(MenuRun::shown(*items[i]), i == won);
     }
 }
+
+TEST(MainMenu, TheLabelUnderThePointerTurnsCyanAndGetsItsColourBackWhenItsPageGoes) {
+    MenuRun run;
+    ASSERT_TRUE(run.load("NewMenu"));
+    Text3D* label = run.engine.find("SETTINGS")->findChild("Label")->getComponent<Text3D>();
+    const Color own = label->color;
+    Vector3 at;
+    ASSERT_TRUE(run.controlPoint("SETTINGS", at));
+    run.controller->hand(Hand::Right).aimAt = at;
+    run.step();
+    EXPECT_EQ(label->color, Color::cyan());
+    // Pressed, its page goes away while the pointer still rests on it.
+    ASSERT_TRUE(run.click("SETTINGS"));
+    run.step();
+    ASSERT_TRUE(run.click("BACK"));
+    EXPECT_EQ(label->color, own);
+}
