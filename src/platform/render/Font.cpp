@@ -62,6 +62,13 @@ std::shared_ptr<Font> Font::loadFile(const std::string& regularPath, const std::
     return font;
 }
 
+namespace {
+// Texels of nothing round each glyph in the atlas. Text seen small is drawn
+// from the atlas's smaller mipmap levels, where a single texel of room let a
+// glyph's edge run into its neighbour's: a "T" lost the end of its bar.
+constexpr int kGlyphPadding = 4;
+}  // namespace
+
 const Font::Atlas& Font::atlas(int pixelHeight, bool bold) const {
     pixelHeight = std::clamp(pixelHeight, 6, 160);
     bold = bold && bold_;
@@ -88,13 +95,13 @@ const Font::Atlas& Font::atlas(int pixelHeight, bool bold) const {
     for (auto& r : kRanges) total += r.count;
     packed.resize(total);
     int width = 256;
-    while (width * width < int(total) * pixelHeight * pixelHeight * oversample) width *= 2;
+    while (width * width < int(total) * (pixelHeight + kGlyphPadding) * (pixelHeight + kGlyphPadding) * oversample) width *= 2;
     int height = width;
     std::vector<uint8_t> bitmap;
     for (int attempt = 0; attempt < 4; ++attempt) {
         bitmap.assign(size_t(width) * size_t(height), 0);
         stbtt_pack_context pc;
-        if (!stbtt_PackBegin(&pc, bitmap.data(), width, height, 0, 1, nullptr)) break;
+        if (!stbtt_PackBegin(&pc, bitmap.data(), width, height, 0, kGlyphPadding, nullptr)) break;
         stbtt_PackSetOversampling(&pc, unsigned(oversample), 1);
         std::vector<stbtt_pack_range> ranges;
         size_t offset = 0;
