@@ -60,6 +60,18 @@ void Shooter::onStart() {
     rayCastMe = pointer_.sourceRef();
 }
 
+void Shooter::onEnable() {
+    if (!shooterDemoMode || gazeAimAdded_) return;
+    VrRuntime::of(engine()).addGazeAim();
+    gazeAimAdded_ = true;
+}
+
+void Shooter::onDisable() {
+    if (!gazeAimAdded_) return;
+    gazeAimAdded_ = false;
+    if (auto* vr = engine().system<VrRuntime>()) vr->removeGazeAim();
+}
+
 void Shooter::onAfterFrame() {
     // The frame's steps, in order: the tutorial or the results panel, then
     // the pause menu, then the waiting racer's steps (the drawing aim), then
@@ -144,12 +156,22 @@ bool Shooter::inLevelMenuShown() const {
 GameObject* Shooter::throwBurgerFromCamera(const Ref<GameObject>& target) {
     GameObject* tmpl = burgerPrefab.get();
     if (!tmpl) return nullptr;
-    GameObject& b = instantiate(*tmpl, transform().position(), transform().rotation());
-    b.transform().setPosition(b.transform().position() + Vector3(0, -0.2f, 0.2f));
+    // It leaves from where it covers none of the view: in a race from just
+    // above the front of the player's racer, ahead in the view; with no racer
+    // (the practice) from below the bottom edge of the view, rising into it.
+    // Either way it takes the camera's axes, so it flies where the player looks.
+    const Transform& eye = transform();
+    Vector3 from = eye.position() + eye.forward() * kThrowAhead - eye.up() * kThrowBelow;
+    Kitten* racer = kittenCat.get();
+    if (racer) {
+        const Transform& t = racer->transform();
+        from = racer->throwPoint() + (t.forward() + t.up()) * kThrowClear;
+    }
+    GameObject& b = instantiate(*tmpl, from, eye.rotation());
     if (auto* script = b.getComponent<burgerScript>()) {
         script->homingTarget = target;
         // The player's racer throws it, for the hits it is credited with.
-        if (Kitten* k = kittenCat.get()) script->thrower = &k->gameObject();
+        if (racer) script->thrower = &racer->gameObject();
     }
     return &b;
 }

@@ -60,6 +60,9 @@ public:
 
     // The level-start set-up: quality, performance levels, pointer source.
     void onStart() override;
+    // The shooting tutorial aims by the gaze while it runs.
+    void onEnable() override;
+    void onDisable() override;
     // The routine that runs every frame after all other frame work.
     void onAfterFrame() override;
 
@@ -103,8 +106,13 @@ private:
     void showHint(const char* text);
     int burgersInTheAir() const;
     void fire(Kitten& racer);
-    // A burger from the camera, a little below and ahead of the eyes.
+    // A burger thrown along the camera's axes, from the player's racer, or
+    // from below the view when there is none.
     GameObject* throwBurgerFromCamera(const Ref<GameObject>& target);
+    bool gazeAimAdded_ = false;
+    static constexpr float kThrowAhead = 1.5f;  // units before the eyes, with no racer
+    static constexpr float kThrowBelow = 1.2f;  // units under them: past the view's bottom edge there
+    static constexpr float kThrowClear = 0.3f;  // units ahead of and above the racer's top front edge
     bool inLevelMenuShown() const;
 
     // The pointer's rules, shared with every scene that points; `rayCastMe`,

@@ -14,6 +14,7 @@
 #include "game/LevelCatalogue.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/render/Camera.h"
 #include "platform/vr/VrRuntime.h"
 #include "racer/Kitten.h"
 #include "track/Yarn.h"
@@ -105,5 +106,23 @@ struct LevelRun {
         return p ? p->getComponent<Kitten>() : nullptr;
     }
 };
+
+// The share of the main camera's view (0 to 1) that a ball of `radius`
+// around `centre` covers, from rays through a grid of the view's pixels.
+inline float viewShareOf(const Engine& engine, Vector3 centre, float radius) {
+    const Camera* cam = Camera::main(engine);
+    if (!cam) return 0;
+    constexpr int kW = 64, kH = 36;
+    int covered = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            Vector3 origin, dir;
+            cam->screenPointToRay({float(x) + 0.5f, float(y) + 0.5f}, kW, kH, origin, dir);
+            const Vector3 to = centre - origin;
+            const float along = Vector3::dot(to, dir);
+            if (along > 0 && (to - dir * along).magnitude() < radius) ++covered;
+        }
+    return float(covered) / float(kW * kH);
+}
 
 }  // namespace yr::test

@@ -2,7 +2,14 @@
 // button, both played by the autopilot through the scripted controller.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "LevelRun.h"
+#include <cmath>
+#include <SDL.h>
+#include "platform/render/Camera.h"
+#include "platform/sdl/SdlEvents.h"
+#include "platform/vr/DesktopController.h"
 #include "aiming/Shooter.h"
 #include "flow/MenuButton.h"
 #include "flow/OverLordGameLogic.h"
@@ -99,6 +106,77 @@ TEST(ShootingPractice, NothingIsThrownWhilePausedAndTwentyBurgersInTheAirOverhea
     doubleTap();
     EXPECT_FALSE(aim.overheated);
     EXPECT_EQ(thrown(), 1) << "one burger thrown";
+}
+
+// With the desktop's own controls, the mouse turns the view onto a target
+// and the stare throws at it; clicks throw plain burgers.
+TEST(ShootingPractice, OnTheDesktopTheMouseAimsTheSight) {
+    LevelRun run;
+    run.takeOver();
+    VrRuntime::of(run.engine).setBackend(std::make_unique<DesktopController>());
+    ASSERT_TRUE(run.load(kPractice));
+    Shooter& aim = shooterOf(run);
+    EXPECT_FALSE(aim.controllerIsActive) << "the gaze aims; clicks are the taps";
+    // The Pupcake furthest round from where the view starts.
+    Camera* cam = Camera::main(run.engine);
+    ASSERT_NE(cam, nullptr);
+    const Transform& eye = cam->transform();
+    GameObject* target = nullptr;
+    float widest = -1;
+    for (GameObject* p : run.engine.findObjectsWithTag("Competitor")) {
+        const float off = Vector3::angle(eye.forward(), p->transform().position() - eye.position());
+        if (off > widest) widest = off, target = p;
+    }
+    ASSERT_NE(target, nullptr);
+    ASSERT_GT(widest, 10.0f) << "a target the fixed view does not look at";
+    // Mouse movement that turns the head onto it: 0.2 degrees a pixel on
+    // top of the authored view.
+    const Quaternion base = eye.parent() ? eye.parent()->rotation() * eye.localRotation() : eye.rotation();
+    const Vector3 d = Quaternion::inverse(base) * (target->transform().position() - eye.position()).normalized();
+    const float yaw = std::atan2(d.x, d.z) * kRad2Deg, pitch = -std::asin(d.y) * kRad2Deg;
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.xrel = int(std::lround(yaw / DesktopController::kLookDegreesPerPixel));
+    move.motion.yrel = int(std::lround(pitch / DesktopController::kLookDegreesPerPixel));
+    run.engine.system<SdlEvents>()->inject(move);
+    Ref<GameObject> pupcake = target->ref();
+    ASSERT_TRUE(run.runUntil([&] { return aim.homingObject.get() == pupcake.get(); }, run.levelTime() + 1))
+        << "the sight is on it";
+    EXPECT_TRUE(run.runUntil([&] { return !pupcake || !pupcake->activeInHierarchy(); }, run.levelTime() + 6))
+        << "stared down";
+}
+
+// With no racer to throw from, a practice burger comes up from below the
+// view, so it never fills it (nor hides the hint or the narrator).
+TEST(ShootingPractice, ABurgerRisesIntoTheViewFromBelowAndNeverCoversIt) {
+    LevelRun run;
+    run.takeOver();
+    ASSERT_TRUE(run.load(kPractice));
+    ScriptedController& pad = *run.controller;
+    run.step(10);
+    auto burgers = [&] {
+        std::vector<GameObject*> out;
+        for (GameObject* o : run.engine.findObjectsWithTag("SabotageElement"))
+            if (o->name() == "Burger(Clone)") out.push_back(o);
+        return out;
+    };
+    for (int i = 0; i < 2; ++i) {
+        pad.tap(ScriptButton::ofPointer(0));
+        run.step();
+    }
+    ASSERT_EQ(burgers().size(), 1u);
+    Ref<GameObject> burger = burgers().front()->ref();
+    float most = 0;
+    bool seen = false;
+    for (int frame = 0; frame < 72 && burger; ++frame) {
+        const float share =
+            test::viewShareOf(run.engine, burger->transform().transformPoint({0, 0.35f, 0.35f}), 0.3f);
+        most = std::max(most, share);
+        seen |= share > 0;
+        run.step();
+    }
+    EXPECT_TRUE(seen) << "it flies into the view";
+    EXPECT_LT(most, 0.05f) << "and covers little of it";
 }
 
 TEST(ResultsPanel, TheAutopilotConfirmsWithThePointerAndTheTutorialRaceLeavesForTheMenu) {

@@ -3,6 +3,8 @@
 // streaks; each power-up from its start to its timed end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "LevelRun.h"
 #include "ai/CatAI.h"
 #include "aiming/Shooter.h"
@@ -113,6 +115,35 @@ TEST_F(Weapons, ACrateGivesTenBurgersADoubleTapThrowsOneAndAHitRivalDropsACoinTh
     // Taken again: now every coin is, and the race ends.
     touch(*rival->instaCoinCopy.get());
     EXPECT_TRUE(player->stopTime);
+}
+
+// A thrown burger leaves from the player's racer, so it never fills the
+// view, and flies where the player looks; it does not hit its own thrower.
+TEST_F(Weapons, AThrownBurgerLeavesFromTheRacerAndNeverCoversTheView) {
+    run.takeTheCoinsAway();
+    raceAlone();
+    player->collectedElement.name = "BURGER";
+    player->amountOfBurgers = 10;
+    const size_t before = burgers().size();
+    doubleTap();
+    ASSERT_EQ(burgers().size(), before + 1);
+    Ref<GameObject> burger = burgers().back()->ref();
+    Camera* cam = Camera::main(run.engine);
+    const Vector3 look = cam->transform().forward();
+    const Vector3 from = burger->transform().position();
+    float most = 0;
+    for (int frame = 0; frame < 72 && burger; ++frame) {
+        // The model's middle: 0.35 up and ahead of the burger's origin, 0.3 across.
+        most = std::max(most, test::viewShareOf(run.engine,
+                                                burger->transform().transformPoint({0, 0.35f, 0.35f}), 0.3f));
+        run.step();
+    }
+    EXPECT_LT(most, 0.02f) << "at most a sliver of the view";
+    if (burger) {
+        const Vector3 went = burger->transform().position() - from;
+        EXPECT_GT(Vector3::dot(went, Vector3(look.x, 0, look.z).normalized()), 5.0f) << "away along the view";
+    }
+    EXPECT_EQ(player->hitWithBurgerTime, -1) << "not its own thrower";
 }
 
 TEST_F(Weapons, TheHomingLockFiresOnTheThirtiethFrameOfSightAndRestartsAtANewTarget) {

@@ -26,6 +26,9 @@ struct SampleContext {
     // tracked headset's poses are taken from here.
     Vector3 cameraBasePosition = Vector3{};
     Quaternion cameraBaseRotation = Quaternion::identity();
+    // The scene aims by the gaze alone (the shooting practice): a backend
+    // that stands in for the head with the mouse turns the head with it.
+    bool gazeOnly = false;
 };
 
 struct ControllerFrame {

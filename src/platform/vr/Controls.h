@@ -44,6 +44,7 @@ public:
     void sample(const SampleContext& ctx, ControllerFrame& out) override;
     void sceneLoaded(Engine& engine) override;
     std::vector<std::string> helpLines() const override;
+    bool marksGaze() const override { return !usePad_ && desktop_.marksGaze(); }
 
 private:
     DesktopController desktop_;

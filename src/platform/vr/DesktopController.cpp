@@ -26,7 +26,7 @@ std::string DesktopController::describe() const {
 }
 
 std::vector<std::string> DesktopController::helpLines() const {
-    if (mode_ == Mode::Head)
+    if (looking())
         return {
             "No controller: where you look is the pointer",
             "Mouse: look around",
@@ -46,7 +46,16 @@ std::vector<std::string> DesktopController::helpLines() const {
 }
 
 void DesktopController::sample(const SampleContext& ctx, ControllerFrame& out) {
-    if (mode_ == Mode::Head)
+    if (mode_ == Mode::Controller && ctx.gazeOnly != gazeOnly_) {
+        // Into the gaze from where the view was authored; out of it, the
+        // mouse goes back to pointing with a cursor.
+        gazeOnly_ = ctx.gazeOnly;
+        yaw_ = pitch_ = 0;
+        if (!gazeOnly_ && mouseCaptured_) SDL_SetRelativeMouseMode(SDL_FALSE);
+        mouseCaptured_ = triedCapture_ = false;
+        if (!gazeOnly_) out.head = Quaternion::identity();  // the view as authored again
+    }
+    if (looking())
         sampleHead(ctx, out);
     else
         sampleController(ctx, out.hand(Hand::Right));

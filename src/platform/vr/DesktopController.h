@@ -10,7 +10,9 @@
 // back.
 //
 // Head mode (no controller): both hands disconnected, so the head's gaze is
-// the pointer; the mouse turns the head.
+// the pointer; the mouse turns the head. Controller mode works the same way
+// while the scene aims by the gaze alone (the shooting practice), so the
+// mouse aims the sight there too.
 #include "platform/vr/ControllerBackend.h"
 
 namespace yr {
@@ -31,11 +33,12 @@ public:
     std::string describe() const override;
     void sample(const SampleContext& ctx, ControllerFrame& out) override;
     std::vector<std::string> helpLines() const override;
-    bool marksGaze() const override { return mode_ == Mode::Head; }
+    bool marksGaze() const override { return looking(); }
 
     float roll() const { return roll_; }
 
 private:
+    bool looking() const { return mode_ == Mode::Head || gazeOnly_; }
     void sampleController(const SampleContext& ctx, HandState& hand);
     void sampleHead(const SampleContext& ctx, ControllerFrame& out);
     void captureMouse(const SampleContext& ctx);
@@ -47,6 +50,7 @@ private:
     float swipeDir_ = 0;
     float yaw_ = 0, pitch_ = 0;
     bool triedCapture_ = false, mouseCaptured_ = false;
+    bool gazeOnly_ = false;  // controller mode, standing in for the head for a scene that aims by the gaze
 };
 
 }  // namespace yr

@@ -114,6 +114,7 @@ void VrRuntime::beginFrame(Engine& engine) {
     findSceneObjects(engine);
 
     SampleContext ctx{engine, input, engine.time().unscaledDeltaTime()};
+    ctx.gazeOnly = gazeAims_ > 0;
     for (Hand h : {Hand::Right, Hand::Left})
         if (GameObject* a = anchors_[int(h)].get()) ctx.handSpace[int(h)] = a->transform().parent();
     if (Camera* cam = camera_.get()) {

@@ -69,6 +69,13 @@ public:
     // dialogs or disconnection hid any of it: what a replay records.
     const ControllerFrame& sampledFrame() const { return sampled_; }
 
+    // A scene that aims by the gaze alone (the shooting practice) says so
+    // while it runs; the backend then turns the head where it can (the
+    // desktop's mouse). Each add is matched by one remove.
+    void addGazeAim() { ++gazeAims_; }
+    void removeGazeAim() { gazeAims_ = gazeAims_ > 0 ? gazeAims_ - 1 : 0; }
+    bool gazeAimed() const { return gazeAims_ > 0; }
+
     void setBackend(std::unique_ptr<ControllerBackend> backend);
     ControllerBackend* backend() const { return backend_.get(); }
     template <class T>
@@ -172,6 +179,7 @@ private:
     bool quitPromptOpen_ = false;
     bool helpShown_ = false;
     bool helpEverShown_ = false;
+    int gazeAims_ = 0;
     std::vector<std::pair<std::string, int>> gameHelp_;  // line and how many added it
 };
 

@@ -145,3 +145,34 @@ TEST(DesktopControls, WithoutAControllerTheMouseTurnsTheHead) {
     f.step();
     EXPECT_TRUE(f.input.pointerPressed(0));
 }
+
+// A scene that aims by the gaze alone (the shooting practice) gets the
+// mouse as the head, as with no controller; leaving it gives the pointing
+// controller back.
+TEST(DesktopControls, ASceneThatAimsByTheGazeTurnsTheHeadWithTheMouse) {
+    VrFixture f(desktop());
+    const Quaternion authored = f.head.transform().localRotation();
+    f.step();
+    EXPECT_TRUE(f.vr.connected(Hand::Right));
+    auto& backend = *f.vr.backendAs<DesktopController>();
+    EXPECT_FALSE(backend.marksGaze());
+
+    f.vr.addGazeAim();
+    f.send(VrFixture::motion(700, 330, 50, -25));
+    f.step();
+    EXPECT_FALSE(f.vr.connected(Hand::Right));
+    EXPECT_EQ(authored * Quaternion::euler(-5, 10, 0), f.head.transform().localRotation());
+    EXPECT_EQ(&f.head.transform(), f.vr.pointerSource(f.engine).transform) << "the gaze is the pointer";
+    EXPECT_TRUE(backend.marksGaze()) << "a mark shows the middle of the view";
+    f.send(VrFixture::button(SDL_BUTTON_LEFT, true));
+    f.step();
+    EXPECT_TRUE(f.input.pointerPressed(0)) << "and the mouse button clicks";
+
+    f.vr.removeGazeAim();
+    f.send(VrFixture::button(SDL_BUTTON_LEFT, false));
+    f.step();
+    EXPECT_TRUE(f.vr.connected(Hand::Right));
+    EXPECT_EQ(authored, f.head.transform().localRotation());
+    EXPECT_FALSE(backend.marksGaze());
+}
+
