@@ -29,11 +29,15 @@ void ScreenOverlay::beginFrame(Engine& engine) {
     for (auto it = notices_.rbegin(); it != notices_.rend(); ++it, y -= step)
         text({it->text, float(screen.width) - margin, y, size, Color::white(), Color{0.05f, 0.05f, 0.1f, 0.75f}, 1.0f});
 
-    // For as long as it lasts, at the bottom in the middle: what is won now
-    // may be lost, and the player should know before playing on.
+    // For as long as it lasts: what is won now may be lost, and the player
+    // should know before playing on.
     if (PreferenceStore* prefs = engine.prefsIfOpen(); prefs && !prefs->savesToFile())
-        text({unsavedText(*prefs), float(screen.width) / 2, float(screen.height) - margin - size, size,
-              Color{1.0f, 0.85f, 0.3f, 1.0f}, Color{0.25f, 0.05f, 0.05f, 0.85f}, 0.5f});
+        statuses_.push_back(unsavedText(*prefs));
+    y = float(screen.height) - margin - size;
+    for (auto it = statuses_.rbegin(); it != statuses_.rend(); ++it, y -= step)
+        text({*it, float(screen.width) / 2, y, size, Color{1.0f, 0.85f, 0.3f, 1.0f}, Color{0.25f, 0.05f, 0.05f, 0.85f},
+              0.5f});
+    statuses_.clear();
 }
 
 std::string ScreenOverlay::unsavedText(const PreferenceStore& prefs) {

@@ -3,8 +3,9 @@
 // display, the control help, small prompts. Lines are queued each frame and
 // drawn by the renderer after the 3D image; headless runs simply drop them.
 // Notices (where a screenshot went, which pad took over) stay up on their own
-// for a few seconds, in the lower right corner. While the preference file
-// cannot take the game's progress, a line at the bottom says so.
+// for a few seconds, in the lower right corner. Status lines (progress not
+// being saved, no gamepad there) stay at the bottom in the middle while
+// they hold.
 #include <string>
 #include <vector>
 
@@ -39,6 +40,11 @@ public:
     void notice(std::string text, float seconds = kNoticeSeconds);
     // The same through the engine's overlay, when it has one.
     static void notice(Engine& engine, std::string text);
+    // A line that stays up for as long as it is asked for every frame (a
+    // state the player should know of), at the bottom in the middle; asked
+    // for before the overlay's own frame starts (a controller backend's
+    // sample), it shows in that frame.
+    void status(std::string text) { statuses_.push_back(std::move(text)); }
 
     // Text sizes follow the window: 1 at 720 pixels high, less in a smaller
     // window (down to 0.5), more in a larger one (up to 1.5).
@@ -53,6 +59,7 @@ private:
     };
     std::vector<OverlayLine> lines_;
     std::vector<Notice> notices_;
+    std::vector<std::string> statuses_;
 };
 
 }  // namespace yr

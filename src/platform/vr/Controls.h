@@ -48,7 +48,7 @@ public:
 
 private:
     DesktopController desktop_;
-    GamepadController gamepad_;
+    GamepadController gamepad_{false};
     bool usePad_ = false;
 };
 

@@ -135,7 +135,7 @@ float axis(SDL_GameController* pad, SDL_GameControllerAxis a) {
 
 }  // namespace
 
-GamepadController::GamepadController() {
+GamepadController::GamepadController(bool sayWhenNone) : sayWhenNone_(sayWhenNone) {
     subsystem_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     if (!subsystem_) Log::warning(std::string("gamepads unavailable: ") + SDL_GetError());
     openFirstPad();
@@ -243,6 +243,10 @@ void GamepadController::readPad(Engine& engine) {
 
 void GamepadController::sample(const SampleContext& ctx, ControllerFrame& out) {
     readPad(ctx.engine);
+    // Asked for a pad and given none: say so for as long as it lasts, or the
+    // player sees a pointer that moves for nothing they do.
+    if (!pad_ && sayWhenNone_)
+        if (auto* overlay = ctx.engine.system<ScreenOverlay>()) overlay->status(kNoPadText);
     HandState& hand = out.hand(Hand::Right);
     mapper_.map(state_, ctx.dt, hand);
     if (hand.connected && ctx.cameraTransform) {

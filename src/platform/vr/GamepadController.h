@@ -80,7 +80,13 @@ private:
 
 class GamepadController : public ControllerBackend {
 public:
-    GamepadController();
+    // `sayWhenNone`: while no pad is plugged in, a line at the bottom of the
+    // screen says so (not when another backend stands in, as the default
+    // controls' keyboard and mouse do).
+    explicit GamepadController(bool sayWhenNone = true);
+    static constexpr const char* kNoPadText =
+        "No gamepad is plugged in: plug one in (it takes over when the next level loads), or play with "
+        "--controller desktop";
     ~GamepadController() override;
     GamepadController(const GamepadController&) = delete;
     GamepadController& operator=(const GamepadController&) = delete;
@@ -100,6 +106,7 @@ private:
     void readPad(Engine& engine);
 
     bool subsystem_ = false;
+    bool sayWhenNone_ = true;
     _SDL_GameController* pad_ = nullptr;
     int32_t padId_ = -1;
     GamepadState state_;

@@ -188,6 +188,7 @@ TEST(GamepadDevice, APadPluggedInIsTakenUpAtTheNextLevelLoad) {
     f.step();
     ASSERT_FALSE(gamepad.hasPad()) << "a real pad is plugged in; this test needs none";
     EXPECT_FALSE(f.vr.connected(Hand::Right));
+    EXPECT_TRUE(f.overlaySeen.has(GamepadController::kNoPadText)) << "the screen says no pad is there";
 
     VirtualPad p;
     ASSERT_GE(p.index, 0) << SDL_GetError();
@@ -199,6 +200,7 @@ TEST(GamepadDevice, APadPluggedInIsTakenUpAtTheNextLevelLoad) {
     f.step();
     EXPECT_TRUE(f.vr.connected(Hand::Right));
     EXPECT_TRUE(f.overlaySeen.has("Gamepad Test Pad took over"));
+    EXPECT_FALSE(f.overlaySeen.has(GamepadController::kNoPadText));
 
     p.set(SDL_CONTROLLER_BUTTON_A, true);
     f.step();
@@ -224,6 +226,7 @@ TEST(GamepadDevice, TheDefaultHandsOverBetweenPadAndKeyboard) {
     f.step();
     EXPECT_FALSE(controls.usingGamepad());
     EXPECT_TRUE(f.vr.connected(Hand::Right)) << "the keyboard and mouse stand in";
+    EXPECT_FALSE(f.overlaySeen.has(GamepadController::kNoPadText)) << "nothing is missing";
 
     VirtualPad p;
     ASSERT_GE(p.index, 0) << SDL_GetError();
