@@ -19,6 +19,7 @@
 #include "cosmetics/MouseLook.h"
 #include "cosmetics/PlayTheAnimation.h"
 #include "cosmetics/PointerLogic.h"
+#include "cosmetics/HudFit.h"
 #include "cosmetics/PulsateMe.h"
 #include "cosmetics/RotateAroundTheOtherObject.h"
 #include "cosmetics/rotateMe.h"
@@ -127,6 +128,7 @@ void registerComponents() {
     r.add<rotateMe>();
     r.add<RotateAroundTheOtherObject>();
     r.add<PulsateMe>();
+    r.add<HudFit>();
     r.add<PlayTheAnimation>();
     r.add<ModelController>();
     r.add<Destructor>();
