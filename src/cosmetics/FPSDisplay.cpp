@@ -8,8 +8,18 @@
 
 namespace yr {
 
+namespace {
+
+// Whether the readout is up, kept for the whole run: a level loaded again
+// (RESTART) or the next one shows it as the player left it.
+struct ReadoutShown : EngineSystem {
+    bool shown = false;
+};
+
+}  // namespace
+
 void FPSDisplay::onStart() {
-    if (Text3D* label = FPSText.get()) label->gameObject().setActive(false);
+    if (Text3D* label = FPSText.get()) label->gameObject().setActive(engine().ensureSystem<ReadoutShown>().shown);
 }
 
 void FPSDisplay::onEnable() {
@@ -40,7 +50,10 @@ void FPSDisplay::onFrame() {
     Text3D* label = FPSText.get();
     if (!label) return;
     GameObject& shown = label->gameObject();
-    if (Input::of(engine()).keyPressed(Key::F3)) shown.setActive(!shown.activeSelf());
+    if (Input::of(engine()).keyPressed(Key::F3)) {
+        shown.setActive(!shown.activeSelf());
+        engine().ensureSystem<ReadoutShown>().shown = shown.activeSelf();
+    }
     if (shown.activeInHierarchy()) label->text = format(deltaTime);
 }
 

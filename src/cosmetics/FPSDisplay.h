@@ -1,7 +1,8 @@
 #pragma once
 // The frame-time readout: a smoothed frame time written into a 3D label as
-// "16.7 ms (60 fps)". F3 shows and hides the label (hidden at first); while
-// the component is in the scene the F1 help lists the key.
+// "16.7 ms (60 fps)". F3 shows and hides the label (hidden at first, and
+// kept as the player left it through every level of the run); while the
+// component is in the scene the F1 help lists the key.
 //
 // The smoothing follows the real frame time, not the scaled one: paused, the
 // game still draws frames, and a readout falling to 0 ms would say nothing.

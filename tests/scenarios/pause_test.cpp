@@ -220,3 +220,28 @@ TEST(PauseMenu, TheGamesTraceLinesReachTheTerminalOnlyWhenVerbose) {
     }
 }
 
+// The frame-time readout switched on with F3 stays on through RESTART (the
+// level loaded again) and off once switched off.
+TEST(PauseMenu, TheFrameTimeReadoutStaysAsThePlayerLeftItThroughARestart) {
+    LevelRun run;
+    run.takeOver();
+    keys::Predrawn.write(run.engine.prefs(), 1);
+    ASSERT_TRUE(run.load("SHOEMOUNTAIN_EASY"));
+    auto readout = [&] {
+        GameObject* t = run.find("FPSText");
+        return t != nullptr;  // found only while shown
+    };
+    EXPECT_FALSE(readout()) << "hidden at first";
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on ? "on" : "off");
+        run.controller->tap(ScriptButton::ofKey(Key::F3));
+        run.step();
+        EXPECT_EQ(readout(), on);
+        run.find("OverLord")->getComponent<OverLordGameLogic>()->resetLevel();
+        const long loads = run.engine.scenes().loadCount();
+        ASSERT_TRUE(run.runUntil([&] { return run.engine.scenes().loadCount() > loads; }, run.levelTime() + 1));
+        run.step(2);
+        EXPECT_EQ(readout(), on) << "after the restart";
+    }
+}
+

@@ -4,6 +4,7 @@
 #include <SDL_syswm.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <atomic>
 
 // Last: Xlib's headers define macros with common names.
@@ -41,6 +42,22 @@ void watchXWindow(SDL_Window* window) {
     xWatch.window = info.info.x11.window;
     xWatch.lost = false;
     xWatch.previous = XSetErrorHandler(onXError);
+}
+
+// Whether a window manager runs on the X display: the one that grants the
+// desktop's full screen, which nothing else does.
+bool windowManagerRuns(Display* display) {
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, AnyPropertyType,
+                                          &type, &format, &items, &after, &data) == Success &&
+                       type != None && items > 0;
+    if (data) XFree(data);
+    return found;
 }
 
 void unwatchXWindow() {
@@ -138,7 +155,25 @@ void GlContext::drawableSize(int& width, int& height) const {
 
 bool GlContext::setFullScreen(bool on) {
     if (!windowed_) return false;
-    return SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+    if (!xWatch.display || xWatch.lost || windowManagerRuns(xWatch.display))
+        return SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+    // No window manager to grant it (a bare X server, a kiosk): the window
+    // is laid over its whole display by hand, and put back as it was.
+    if (on) {
+        SDL_Rect display;
+        if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &display) != 0) return false;
+        SDL_GetWindowPosition(window_, &windowed_x_, &windowed_y_);
+        SDL_GetWindowSize(window_, &windowed_w_, &windowed_h_);
+        SDL_SetWindowBordered(window_, SDL_FALSE);
+        SDL_SetWindowPosition(window_, display.x, display.y);
+        SDL_SetWindowSize(window_, display.w, display.h);
+    } else if (windowed_w_ > 0 && windowed_h_ > 0) {
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        SDL_SetWindowSize(window_, windowed_w_, windowed_h_);
+        SDL_SetWindowPosition(window_, windowed_x_, windowed_y_);
+    }
+    XSync(xWatch.display, False);
+    return true;
 }
 
 }  // namespace yr

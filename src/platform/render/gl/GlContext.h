@@ -40,6 +40,8 @@ private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     bool windowed_ = false;
+    // Where the window stood before full screen laid it over the display by hand.
+    int windowed_x_ = 0, windowed_y_ = 0, windowed_w_ = 0, windowed_h_ = 0;
     std::string renderer_;
 };
 

@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
@@ -99,31 +100,41 @@ struct Window {
     }
 };
 
-TEST(GameWindow, FullScreenNotGrantedStillDrawsAtTheWindowsSize) {
+// With no window manager to grant the desktop's full screen, F11 lays the
+// window over the whole display itself, and puts it back; the game draws at
+// whatever size the window has.
+TEST(GameWindow, FullScreenWithoutAWindowManagerCoversTheDisplayAndComesBack) {
     VirtualDisplay display;
     ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
     Window w;
     ASSERT_TRUE(w.gfx) << w.error;
     w.engine.step(1.0f / 72);
-    // No window manager: the window keeps its size through both F11s,
-    // whatever SDL takes the size to be.
-    w.press(SDLK_F11);
-    w.press(SDLK_F11);
     Display* x = XOpenDisplay(display.name().c_str());
     ASSERT_TRUE(x);
-    XWindowAttributes a;
-    ASSERT_TRUE(XGetWindowAttributes(x, w.xWindow(), &a));
+    auto xSize = [&] {
+        XWindowAttributes a;
+        EXPECT_TRUE(XGetWindowAttributes(x, w.xWindow(), &a));
+        return std::pair{a.width, a.height};
+    };
+    auto drawnSize = [&] {
+        const std::string path = w.engine.dataDir() + "/shot.png";
+        w.gfx->requestScreenshot(path);
+        w.engine.step(1.0f / 72);
+        std::string error;
+        auto shot = Texture::loadFile(path, &error);
+        EXPECT_TRUE(shot) << error;
+        return shot ? std::pair{shot->width, shot->height} : std::pair{0, 0};
+    };
+    const std::pair<int, int> windowed{640, 400}, full{1280, 800};  // the window's, and the virtual screen's
+    ASSERT_EQ(xSize(), windowed);
+    w.press(SDLK_F11);
+    EXPECT_EQ(xSize(), full);
+    EXPECT_EQ(drawnSize(), full);
+    EXPECT_TRUE(w.engine.screen().fullScreen);
+    w.press(SDLK_F11);
+    EXPECT_EQ(xSize(), windowed);
+    EXPECT_EQ(drawnSize(), windowed);
     XCloseDisplay(x);
-    const std::string path = w.engine.dataDir() + "/shot.png";
-    w.gfx->requestScreenshot(path);
-    w.engine.step(1.0f / 72);
-    EXPECT_EQ(w.engine.screen().width, a.width);
-    EXPECT_EQ(w.engine.screen().height, a.height);
-    std::string error;
-    auto shot = Texture::loadFile(path, &error);
-    ASSERT_TRUE(shot) << error;
-    EXPECT_EQ(shot->width, a.width);
-    EXPECT_EQ(shot->height, a.height);
 }
 
 TEST(GameWindow, AWindowDestroyedFromOutsideEndsTheGameAsTheCloseButtonDoes) {
