@@ -163,6 +163,7 @@ void Yarn::setUpHotSeatPhase() {
 // --- Physics step ---------------------------------------------------------------
 
 void Yarn::onFixedStep() {
+    if (drawingAwayDue_) putDrawingAway();
     if (!intro && !mousePause) moveYarn(playerLooksAt.x, 0, playerLooksAt.z);
     if (!allYarnUsed) {
         GetMouseDown();
@@ -310,6 +311,7 @@ void Yarn::prepareGameForMultiplayer() {
 
 void Yarn::skipDrawing() {
     allYarnUsed = true;
+    drawingAwayDue_ = true;
     show(flag, false);
     show(yarnVisual, false);
     show(closeTheLoopText, false);
@@ -319,6 +321,19 @@ void Yarn::skipDrawing() {
         body->isKinematic = true;
         body->detectCollisions = false;
     }
+}
+
+// At the first physics step, when every part of the level has started (the
+// racer that skips the drawing may start before the yarn and the narrator).
+void Yarn::putDrawingAway() {
+    drawingAwayDue_ = false;
+    show(starStuffSymbol, false);
+    show(starStuffText, false);
+    for (auto& g : guideArrows) show(g, false);
+    // The narrator finishes the line it is typing and says no more of the
+    // intro, which teaches drawing.
+    if (GameObject* narrator = findObject("CatGod_Onboarding"))
+        if (auto* talk = narrator->getComponent<TalkEngine>()) talk->cancelIntro();
 }
 
 // --- Count-down and release -------------------------------------------------------

@@ -110,6 +110,10 @@ private:
     void setUpHotSeatPhase();
     void handOffCommon();  // the steps both hand-offs share
     void startOnboardingNarrator();
+    // What only the drawing needs goes once the level is set up: the crystal
+    // counter, the guide arrows and the narrator's lines about drawing.
+    void putDrawingAway();
+    bool drawingAwayDue_ = false;
     float levelTime() const;
 };
 

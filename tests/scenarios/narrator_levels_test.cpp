@@ -3,6 +3,9 @@
 // from the documents.
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "game/StoredKeys.h"
 #include "narrator/CatTalk.h"
 #include "scenarios/LevelRun.h"
 
@@ -70,4 +73,33 @@ TEST(Tutorial, TheNarratorTeachesDrawingThenDrivingAndFiringAndTheRacePlaysToIts
     EXPECT_FALSE(narrator->activeInHierarchy()) << "the end of the tutorial race hides the narrator";
     ASSERT_FALSE(run.autopilot->race().results().empty());
     EXPECT_EQ(run.autopilot->race().results().front().rfind("race over: ", 0), 0u);
+}
+
+// A race on the predrawn track has no drawing: the crystal counter, the
+// drawing guides and the narrator's lines about drawing go once the level
+// is set up (the narrator finishes its welcome and chats instead).
+TEST(FootHillsNarrator, APredrawnRaceShowsNothingOfTheDrawing) {
+    LevelRun run;
+    keys::Predrawn.write(run.engine.prefs(), 1);
+    ASSERT_TRUE(run.load("SHOEMOUNTAIN_EASY"));
+    auto* talk = run.find("CatGod_Onboarding")->getComponent<CatTalk>();
+    ASSERT_NE(talk, nullptr);
+    // What the intro says about drawing: every line after the welcome and
+    // the narrator's own name but the last, about coins.
+    const std::vector<std::string> drawing(talk->scriptedTalkText.begin() + 2, talk->scriptedTalkText.end() - 1);
+    ASSERT_FALSE(drawing.empty());
+    std::vector<GameObject*> drawingOnly{run.find("AmountOfStarstuff"), run.find("StarStuffGUI")};
+    for (GameObject* g : run.engine.findObjectsWithTag("Guides")) drawingOnly.push_back(g);
+    ASSERT_GE(drawingOnly.size(), 3u);
+    std::set<std::string> said;
+    while (run.levelTime() < 40) {
+        run.step();
+        said.insert(talk->shownText());
+        for (GameObject* g : drawingOnly) ASSERT_FALSE(g && g->activeInHierarchy()) << g->name() << " at " << run.levelTime();
+    }
+    EXPECT_TRUE(run.yarn()->raceStart);
+    for (const std::string& line : drawing) EXPECT_EQ(said.count(line), 0u) << line;
+    bool chatted = false;
+    for (const std::string& line : talk->talkText) chatted |= said.count(line) > 0;
+    EXPECT_TRUE(chatted) << "its race chatter instead";
 }
