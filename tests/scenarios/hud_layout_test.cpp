@@ -3,12 +3,18 @@
 // narrator's head and bubble off at the right).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
 #include "LevelRun.h"
 #include "cosmetics/HudFit.h"
 #include "game/StoredKeys.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/render/Text3D.h"
+#include "platform/render/gl/GlRenderSystem.h"
 
 using namespace yr;
 using yr::test::LevelRun;
@@ -69,4 +75,59 @@ TEST(HudLayout, EveryPanelOfTheHudStaysInsideTheViewFrom4To3To21To9) {
         }
         EXPECT_GT(checked, 100) << "the panels, faces and rows of the HUD";
     }
+}
+
+namespace {
+
+float luminance(Color c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
+
+// The darkest and the lightest pixel of a label's glyphs' box in a picture.
+std::pair<float, float> lightRange(const Image& img, const Camera& cam, Text3D& label) {
+    float lo = 1, hi = 0;
+    const TextBlock& block = label.layout();
+    const Transform& t = label.transform();
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (const GlyphQuad& q : block.quads)
+        for (Vector3 corner : {Vector3{q.x0, q.y0, 0}, Vector3{q.x1, q.y1, 0}}) {
+            const Vector3 p = cam.worldToScreenPoint(t.transformPoint(corner), img.width, img.height);
+            x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+        }
+    for (int y = int(y0); y <= int(y1); ++y)
+        for (int x = int(x0); x <= int(x1); ++x) {
+            const float l = luminance(img.pixel(std::clamp(x, 0, img.width - 1), std::clamp(y, 0, img.height - 1)));
+            lo = std::min(lo, l), hi = std::max(hi, l);
+        }
+    return {lo, hi};
+}
+
+}  // namespace
+
+// The race clock's hundredths sit on the clock's see-through panel and the
+// F3 readout over the sky: each reads light on dark, at the software preset.
+TEST(HudLayout, TheClockAndTheFrameTimeReadoutReadLightOnDark) {
+    LevelRun run(true);
+    ASSERT_TRUE(run.installed);
+    GlRenderSystem* gfx = run.engine.system<GlRenderSystem>();
+    if (!gfx) GTEST_SKIP() << "nothing draws here";
+    run.engine.screen().width = 1280;
+    run.engine.screen().height = 720;
+    keys::Predrawn.write(run.engine.prefs(), 1);
+    ASSERT_TRUE(run.load("SHOEMOUNTAIN_EASY"));
+    ASSERT_TRUE(run.runUntil([&] { return run.yarn()->raceStart; }, 8));
+    run.step(72);
+    run.controller->tap(ScriptButton::ofKey(Key::F3));
+    run.step(2);
+    const Camera* cam = Camera::main(run.engine);
+    ASSERT_NE(cam, nullptr);
+    const Image img = gfx->renderNow(run.engine);
+    if (std::getenv("YARNRACE_TEST_PICTURES")) img.savePng("race-hud-readable.png", nullptr);
+    Text3D* hundredths = run.player()->timeTextMilli.get();
+    ASSERT_NE(hundredths, nullptr);
+    ASSERT_TRUE(hundredths->gameObject().activeInHierarchy());
+    EXPECT_GT(lightRange(img, *cam, *hundredths).second, 0.8f) << "the hundredths as light as the seconds";
+    GameObject* readout = run.find("FPSText");
+    ASSERT_NE(readout, nullptr) << "F3 shows the readout";
+    const auto [dark, light] = lightRange(img, *cam, *readout->getComponent<Text3D>());
+    EXPECT_LT(dark, 0.3f) << "a dark backing behind the readout";
+    EXPECT_GT(light, 0.8f);
 }

@@ -38,6 +38,10 @@ struct RenderView {
     // Pixel position (x right, y down from the top-left) and distance along
     // the view; z < 0 when the point is behind the camera.
     Vector3 worldToScreen(Vector3 world) const;
+    // How far a point lies along the view: what transparent draws sort by,
+    // so things on one plane before the eyes (a panel and its text) keep
+    // their order wherever they are on it.
+    float depthOf(Vector3 world) const { return Vector3::dot(world - position, forward); }
 
 private:
     void setProjection(const Matrix4x4& projection);
@@ -77,7 +81,7 @@ struct MeshDraw {
     SurfaceLook look;
     Matrix4x4 model;
     float morphWeight = 0;  // 0..1: how far the mesh's morph offsets are applied
-    float distance = 0;     // from the camera, for sorting
+    float distance = 0;     // along the view (RenderView::depthOf), for sorting
     bool hud = false;       // drawn over the world (see collectScene)
 };
 
@@ -95,7 +99,7 @@ struct StreamDraw {
     bool lit = false;
     bool transparent = true;
     uint32_t firstIndex = 0, indexCount = 0;
-    float distance = 0;
+    float distance = 0;  // along the view (RenderView::depthOf), for sorting
     bool hud = false;  // drawn over the world (see collectScene)
 };
 

@@ -34,7 +34,7 @@ void LineRenderer::collect(DrawList& out) {
         look.lit = false;
         look.transparent = true;
     }
-    auto s = out.stream(look, Vector3::distance(centre, out.view.position));
+    auto s = out.stream(look, out.view.depthOf(centre));
     const float half = widthMultiplier * 0.5f;
     const bool tile = textureMode == "tile";
     uint32_t prevA = 0, prevB = 0;

@@ -59,7 +59,7 @@ void MeshRenderer::collectMesh(DrawList& out, const std::shared_ptr<Mesh>& m) {
         d.look = SurfaceLook::of(mat);
         d.model = model;
         d.morphWeight = morph;
-        d.distance = distance;
+        d.distance = out.view.depthOf(centre);
         if (d.indexCount > 0) out.meshes.push_back(d);
     };
     add(sharedMaterial.get(), 0);

@@ -70,7 +70,7 @@ void ParticleEmitter::collect(DrawList& out) {
         look.lit = false;
     }
     look.transparent = true;
-    auto s = out.stream(look, Vector3::distance(transform().position(), out.view.position));
+    auto s = out.stream(look, out.view.depthOf(transform().position()));
     const Vector3 r = out.view.right, u = out.view.up, n = -out.view.forward;
     for (const Particle& p : particles_) {
         float t = lifetime > 0 ? std::clamp(p.age / lifetime, 0.0f, 1.0f) : 1;

@@ -12,7 +12,7 @@ void SpriteRenderer::collect(DrawList& out) {
     look.texture = sprite;
     look.lit = false;
     look.transparent = true;
-    auto s = out.stream(look, Vector3::distance(transform().position(), out.view.position));
+    auto s = out.stream(look, out.view.depthOf(transform().position()));
     Vector3 n = model.multiplyVector({0, 0, -1}).normalized();
     float u0 = flipX ? 1.0f : 0.0f, u1 = 1 - u0, v0 = flipY ? 1.0f : 0.0f, v1 = 1 - v0;
     uint32_t a = s.vertex(model.multiplyPoint3x4({-hx, hy, 0}), n, {u0, v0}, color);

@@ -151,7 +151,7 @@ void Terrain::collect(DrawList& out) {
         d.indexCount = b.indexCount;
         d.look = look;
         d.model = model;
-        d.distance = Vector3::distance(model.multiplyPoint3x4((b.min + b.max) * 0.5f), out.view.position);
+        d.distance = out.view.depthOf(model.multiplyPoint3x4((b.min + b.max) * 0.5f));
         out.meshes.push_back(d);
     }
 }

@@ -60,7 +60,7 @@ void Text3D::collect(DrawList& out) {
     if (block.quads.empty()) return;
     Matrix4x4 model = transform().localToWorldMatrix();
     Vector3 normal = model.multiplyVector({0, 0, -1}).normalized();
-    float distance = Vector3::distance(transform().position(), out.view.position);
+    float distance = out.view.depthOf(transform().position());
     // One stream per atlas (regular, bold), each a single draw.
     const Font::Atlas* atlases[2] = {nullptr, nullptr};
     for (const GlyphQuad& q : block.quads) {

@@ -265,6 +265,28 @@ TEST(GlRender, TheHudIsDrawnOverTheWorldAndAtTheWindowsResolution) {
     EXPECT_GT(blends({0, -0.12f, -9.6f}, 0.05f, Color::cyan()), 0) << "the world's edge, scaled up";
 }
 
+// A see-through panel with a white mark just before it, off to the side of
+// the view as the race clock's hundredths sit on theirs: the mark lies
+// farther from the eyes than the panel's middle, but nearer along the view,
+// and must be drawn over the panel, not dimmed under it.
+TEST(GlRender, SeeThroughDrawsSortByDepthAlongTheView) {
+    Fixture f(320, 180);
+    ASSERT_TRUE(f.gfx);
+    Transform& eyes = f.camera->transform();
+    auto sprite = [&](const char* name, Vector3 at, Color c, Vector2 size) {
+        GameObject& o = f.engine.createObject(name, &eyes);
+        o.transform().setLocalPosition(at);
+        auto& r = o.addComponent<SpriteRenderer>();
+        r.color = c;
+        r.size = size;
+    };
+    sprite("Panel", {2.0f, 0.8f, 5.05f}, {0.1f, 0.1f, 0.2f, 0.7f}, {2.4f, 0.6f});
+    const Vector3 mark{2.9f, 0.8f, 5.0f};
+    sprite("Mark", mark, Color::white(), {0.2f, 0.2f});
+    Image img = f.frame();
+    expectColor(f.at(img, eyes.transformPoint(mark)), Color::white(), "the mark over its panel");
+}
+
 TEST(GlRender, TheVeilDarkensTheEdgesRoundTheViewsAxisAndAFadeDarkensAll) {
     Fixture f(320, 180);
     ASSERT_TRUE(f.gfx);
