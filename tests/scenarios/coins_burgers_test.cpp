@@ -223,6 +223,7 @@ TEST_F(FootHillsRace, AHomingBurgerTurnsOntoADrivingCompetitorAndHitsIt) {
     const Vector3 side = target->transform().right();
     burgerScript& burger = throwBurger(start + side * 10 + Vector3(0, 4, 0), side, &target->gameObject());
     Ref<GameObject> object = burger.gameObject().ref();
+    const float thrownAt = run.levelTime();
     float facingAtStart = 2, bestFacing = -2;
     for (int i = 0; i < int(4.0f / LevelRun::kDt) && object; ++i) {
         run.step();
@@ -234,7 +235,10 @@ TEST_F(FootHillsRace, AHomingBurgerTurnsOntoADrivingCompetitorAndHitsIt) {
     EXPECT_LT(facingAtStart, 0.0f) << "launched facing away from its target";
     EXPECT_GT(bestFacing, 0.99f) << "turned onto it";
     EXPECT_FALSE(object);
-    for (Kitten* k : racers) EXPECT_EQ(k->hitWithBurgerTime != -1, k == target) << k->gameObject().name();
+    // Hit by this burger, which has no thrower: the target and nobody else
+    // (the player's racer throws burgers of its own meanwhile).
+    for (Kitten* k : racers)
+        EXPECT_EQ(k->hitWithBurgerTime >= thrownAt && !k->lastBurgerFrom, k == target) << k->gameObject().name();
     EXPECT_GT(Vector3::distance(target->transform().position(), start), 1.0f) << "the target kept driving";
 }
 
