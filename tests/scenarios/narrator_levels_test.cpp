@@ -88,14 +88,17 @@ TEST(FootHillsNarrator, APredrawnRaceShowsNothingOfTheDrawing) {
     // the narrator's own name but the last, about coins.
     const std::vector<std::string> drawing(talk->scriptedTalkText.begin() + 2, talk->scriptedTalkText.end() - 1);
     ASSERT_FALSE(drawing.empty());
-    std::vector<GameObject*> drawingOnly{run.find("AmountOfStarstuff"), run.find("StarStuffGUI")};
-    for (GameObject* g : run.engine.findObjectsWithTag("Guides")) drawingOnly.push_back(g);
+    std::vector<Ref<GameObject>> drawingOnly{run.find("AmountOfStarstuff")->ref(), run.find("StarStuffGUI")->ref()};
+    for (GameObject* g : run.engine.findObjectsWithTag("Guides")) drawingOnly.push_back(g->ref());
     ASSERT_GE(drawingOnly.size(), 3u);
     std::set<std::string> said;
-    while (run.levelTime() < 40) {
+    // Twenty seconds of racing, well before the coins run out and the
+    // results lead away to the menu.
+    while (run.levelTime() < 25) {
         run.step();
         said.insert(talk->shownText());
-        for (GameObject* g : drawingOnly) ASSERT_FALSE(g && g->activeInHierarchy()) << g->name() << " at " << run.levelTime();
+        for (const Ref<GameObject>& g : drawingOnly)
+            ASSERT_TRUE(g && !g->activeInHierarchy()) << (g ? g->name() : "gone") << " at " << run.levelTime();
     }
     EXPECT_TRUE(run.yarn()->raceStart);
     for (const std::string& line : drawing) EXPECT_EQ(said.count(line), 0u) << line;
