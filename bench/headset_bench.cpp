@@ -101,6 +101,16 @@ struct HeadsetLevel {
     }
 };
 
+// One headset frame drawn and waited for, as the runtime would wait for it.
+// Its own function, so an instruction count can be taken of the measured
+// frames alone (valgrind --tool=callgrind --toggle-collect='*drawStereoFrame*'
+// with LP_NUM_THREADS=0, which rasterises on this thread), a figure that
+// does not depend on what else the machine is doing.
+[[gnu::noinline]] void drawStereoFrame(HeadsetLevel& level, const std::vector<EyeView>& eyes) {
+    level.gfx->drawEyes(level.engine, eyes);
+    glFinish();
+}
+
 void BM_HeadsetFrameFootHills(benchmark::State& state) {
     HeadsetLevel level(state.range(1) == 0);
     if (!level.ready) {
@@ -109,12 +119,10 @@ void BM_HeadsetFrameFootHills(benchmark::State& state) {
     }
     const int count = int(state.range(0));
     Camera::main(level.engine)->veil.vignette = float(state.range(2)) / 100;
-    level.gfx->drawEyes(level.engine, level.eyes(count));  // uploads happen once
+    // Uploads and the software renderer's shader builds happen once, here.
+    level.gfx->drawEyes(level.engine, level.eyes(count));
     glFinish();
-    for (auto _ : state) {
-        level.gfx->drawEyes(level.engine, level.eyes(count));
-        glFinish();  // the runtime would wait for the frame as well
-    }
+    for (auto _ : state) drawStereoFrame(level, level.eyes(count));
     state.counters["drawCalls"] = level.gfx->stats().drawCalls;
     state.counters["triangles"] = double(level.gfx->stats().triangles);
     state.counters["samples"] = level.gfx->stats().samples;
@@ -126,7 +134,7 @@ void BM_HeadsetFrameFootHills(benchmark::State& state) {
 // 0 is what it costs, or saves: nothing is drawn under its dark part.
 BENCHMARK(BM_HeadsetFrameFootHills)
     ->ArgsProduct({{1, 2}, {0, 1}, {0}})
-    ->ArgsProduct({{2}, {0}, {5, 15, 30, 60, 100}})
+    ->ArgsProduct({{2}, {0}, {5, 15, 30, 45, 60, 100}})
     ->ArgNames({"eyes", "fullSize", "vignette"})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond)
@@ -145,14 +153,12 @@ void BM_HeadsetVeil(benchmark::State& state) {
     if (auto* env = level.engine.findObjectOfType<SceneEnvironment>()) env->sky = false;
     Camera::main(level.engine)->veil.vignette = float(state.range(0)) / 100;
     const std::vector<EyeView> eyes = level.eyes(2, true);
-    level.gfx->drawEyes(level.engine, eyes);
-    glFinish();
+    drawStereoFrame(level, eyes);
     uint64_t allocations = 0;
     for (auto _ : state) {
         bench::AllocationWatch watch;
-        level.gfx->drawEyes(level.engine, eyes);
+        drawStereoFrame(level, eyes);
         allocations += watch.count();
-        glFinish();
     }
     state.counters["drawCalls"] = level.gfx->stats().drawCalls;
     state.counters["eyeWidth"] = level.width;
@@ -164,6 +170,7 @@ BENCHMARK(BM_HeadsetVeil)
     ->Arg(5)
     ->Arg(15)
     ->Arg(30)
+    ->Arg(45)
     ->Arg(60)
     ->Arg(100)
     ->ArgName("vignette")

@@ -741,9 +741,12 @@ struct GlRenderer::Impl {
     };
     static VeilShape veilShape(ViewVeil v, float l, float r, float d, float u) {
         // The clear middle's edge in tangents of the angle off the view's
-        // axis: at the lightest just past the corners of a headset's view,
-        // at the strongest about 22 degrees out, each with a soft rim.
-        constexpr float kClearWidest = 1.3f, kClearNarrowest = 0.4f, kSoftEdge = 0.2f;
+        // axis: at the lightest past the corners of the widest headset's
+        // view (58 degrees out), so a vignette grows in from the corners, at
+        // the strongest 22 degrees out. Its soft rim widens as it closes in:
+        // narrow while it only takes the corners, where a blended rim would
+        // cost more than it shows.
+        constexpr float kClearWidest = 1.6f, kClearNarrowest = 0.4f, kSoftestRim = 0.2f, kNarrowestRim = 0.1f;
         VeilShape s;
         if (!v.any() || !(r > l) || !(u > d)) return s;
         const float vignette = std::clamp(v.vignette, 0.0f, 1.0f);
@@ -752,7 +755,7 @@ struct GlRenderer::Impl {
         s.dark = vignette > 0 ? 1.0f : s.fade;
         s.occludes = vignette > 0;
         s.clear = kClearWidest + (kClearNarrowest - kClearWidest) * vignette;
-        s.soft = s.clear + kSoftEdge;
+        s.soft = s.clear + kNarrowestRim + (kSoftestRim - kNarrowestRim) * vignette;
         s.beyond = 2.0f * std::max({-l, r, -d, u}) + s.soft;  // past every corner
         return s;
     }

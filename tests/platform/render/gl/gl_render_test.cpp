@@ -310,8 +310,9 @@ TEST(GlRender, TheVeilDarkensTheEdgesRoundTheViewsAxisAndAFadeDarkensAll) {
         {{1, 0}, 0, -0.45f, 0.65f, 0.85f},     // a quarter of the way in, a quarter dark,
         {{1, 0}, 0.7f, 0, 0.0f, 0.02f},        // and black beyond
         {{1, 0}, 1.0f, 0.55f, 0.0f, 0.02f},    // out to the corners.
-        {{0.3f, 0}, 0.9f, 0, 0.98f, 1.0f},     // A light one: clear out to 1.03,
-        {{0.3f, 0}, 1.0f, 0.55f, 0.3f, 0.6f},  // darker in the corners (1.14).
+        {{0.5f, 0}, 0.9f, 0, 0.98f, 1.0f},     // Half way: clear out to 1.0,
+        {{0.5f, 0}, 1.0f, 0.395f, 0.35f, 0.65f},  // half dark half way along its rim (1.0 to 1.15).
+        {{0.05f, 0}, 1.0f, 0.55f, 0.98f, 1.0f},   // A slight one starts past this view's corners.
         {{0, 1}, 0, 0, 0.0f, 0.02f},           // A fade at its start: black, middle too,
         {{0, 0.5f}, 0, 0, 0.45f, 0.55f},       // half way: half dark,
         {{0, 0.5f}, 1.0f, 0.55f, 0.45f, 0.55f},  // evenly.
