@@ -3,8 +3,9 @@
 // game chooses on a first run (on a software renderer, render scale 0.5 and
 // no samples, so 720 x 792 eyes) and with the full size and 2 samples; both
 // eyes and one eye (their difference is what the second eye adds); and the
-// collection, cull and sort that both eyes share. Run with LP_NUM_THREADS=2
-// for a small machine's software rendering.
+// collection, cull and sort that both eyes share; the comfort vignette over
+// both eyes at several strengths, and the comfort work of a frame on the
+// CPU. Run with LP_NUM_THREADS=2 for a small machine's software rendering.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 

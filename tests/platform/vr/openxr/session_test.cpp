@@ -555,6 +555,12 @@ TEST(OpenXrSession, ARuntimeThatGoesAwayLeavesTheDesktopControlsWithOneLine) {
         const size_t frames = xrtest::frames().size();
         game.step(5);  // the game goes on, without the headset
         EXPECT_EQ(xrtest::frames().size(), frames);
+        // The camera and the anchors are back in the rig, the camera at its
+        // own pose there, and no tracking space is left.
+        for (GameObject* o : {scene.head, scene.right, scene.left})
+            EXPECT_EQ(o->transform().parent(), &scene.rig->transform()) << o->name();
+        EXPECT_LT(Quaternion::angle(scene.head->transform().localRotation(), Quaternion::euler(-10, 0, 0)), 0.01f);
+        EXPECT_EQ(game.engine.find(TrackingSpace::kName), nullptr);
     }
 }
 
