@@ -48,6 +48,14 @@ VignetteSetting nextVignette(VignetteSetting inForce) {
     }
 }
 
+VignetteSetting previousVignette(VignetteSetting inForce) {
+    switch (inForce) {
+        case VignetteSetting::Strong: return VignetteSetting::Light;
+        case VignetteSetting::Light: return VignetteSetting::Off;
+        default: return VignetteSetting::Strong;
+    }
+}
+
 float vignetteReach(VignetteSetting inForce) {
     switch (inForce) {
         case VignetteSetting::Light: return 0.6f;

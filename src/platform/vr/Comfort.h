@@ -37,8 +37,10 @@ VignetteSetting vignetteSetting(int stored);
 VignetteSetting vignetteInForce(VignetteSetting setting, bool headset);
 // "off", "light" or "strong" ("default" for the default).
 const char* vignetteName(VignetteSetting setting);
-// The next one in force after `inForce`: off, light, strong, off...
+// The next one in force after `inForce`: off, light, strong, off... and
+// the one before it, the other way round.
 VignetteSetting nextVignette(VignetteSetting inForce);
+VignetteSetting previousVignette(VignetteSetting inForce);
 // The vignette's strength at the most motion, 0 to 1: off 0, light 0.6,
 // strong 1.
 float vignetteReach(VignetteSetting inForce);

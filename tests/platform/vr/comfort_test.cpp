@@ -82,6 +82,8 @@ TEST(Comfort, TheStoredSettingMeansOffLightOrStrongAndAbsentIsTheDefaultForWhatP
     EXPECT_EQ(nextVignette(VignetteSetting::Off), VignetteSetting::Light);
     EXPECT_EQ(nextVignette(VignetteSetting::Light), VignetteSetting::Strong);
     EXPECT_EQ(nextVignette(VignetteSetting::Strong), VignetteSetting::Off);
+    for (VignetteSetting v : {VignetteSetting::Off, VignetteSetting::Light, VignetteSetting::Strong})
+        EXPECT_EQ(previousVignette(nextVignette(v)), v) << vignetteName(v);
     EXPECT_EQ(vignetteReach(VignetteSetting::Off), 0.0f);
     EXPECT_LT(vignetteReach(VignetteSetting::Light), vignetteReach(VignetteSetting::Strong));
 }
