@@ -374,3 +374,27 @@ TEST(MainMenu, TheLabelUnderThePointerTurnsCyanAndGetsItsColourBackWhenItsPageGo
     ASSERT_TRUE(run.click("BACK"));
     EXPECT_EQ(label->color, own);
 }
+
+TEST(MainMenu, WithoutAControllerTheGazeIsThePointerAndTheHandsBackButtonStepsBack) {
+    MenuRun run(/*draw=*/false, /*controllerConnected=*/false);
+    ASSERT_TRUE(run.load("NewMenu"));
+    menuSelect& m = run.menu();
+    Vector3 at;
+    ASSERT_TRUE(run.controlPoint("SINGLE_RACE", at));
+    // The head turns to look at the control (the camera's own turn is none).
+    const Transform& eye = m.cam->transform();
+    run.controller->head() = Quaternion::lookRotation(at - eye.position()).eulerAngles();
+    run.step();
+    EXPECT_FALSE(m.controllerIsActive);
+    EXPECT_EQ(m.rayCastMe.get(), &m.cam->gameObject());
+    run.controller->tap(ScriptButton::ofPointer(0));
+    run.step();
+    EXPECT_TRUE(MenuRun::shown(m.phase2));
+    // A controller's back button is the back key.
+    run.controller->hand(Hand::Right).connected = true;
+    run.step();
+    run.controller->tapHand(Hand::Right, HandButton::Back);
+    run.step();
+    EXPECT_TRUE(MenuRun::shown(m.phase1));
+    EXPECT_TRUE(m.controllerIsActive);
+}
