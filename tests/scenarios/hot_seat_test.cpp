@@ -3,6 +3,7 @@
 // four races from the menu to the winner and back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -481,5 +482,37 @@ TEST(HotSeatPhases, LeavingThroughThePauseMenuKeepsThePhase) {
         ASSERT_NE(menu, nullptr);
         EXPECT_EQ(menu->phase2_mp->activeSelf(), c.hotSeatPage);
         EXPECT_EQ(menu->phase1->activeSelf(), !c.hotSeatPage);
+    }
+}
+
+TEST(HotSeatPhases, ASharedTrackGoneBetweenPhasesIsSaidAndTheDriverDrawsOneToRace) {
+    struct Case {
+        int phase;
+        const char* text;  // null: the file is gone
+        const char* says;
+    };
+    for (Case c : {Case{11, nullptr, "no such file; player 2 draws a new track for this race"},
+                   Case{21, "{\"savedPositionsJSON\":[{\"x\":1,", "not JSON"}}) {
+        SCOPED_TRACE(c.phase);
+        LevelRun run;
+        keys::MULTIPLAYER.write(run.engine.prefs(), c.phase);
+        const std::string file = trackfiles::path(run.engine, trackfiles::kSharedTrack);
+        if (c.text) ASSERT_TRUE(files::writeTextAtomic(file, c.text));
+        ASSERT_TRUE(run.load(kLevel));
+        int lines = 0;
+        for (const std::string& l : Log::lines()) lines += l.find(file) != std::string::npos;
+        EXPECT_EQ(lines, 1);
+        EXPECT_TRUE(Log::contains(c.says));
+
+        // The bot draws as a player would, and everyone races that loop.
+        ASSERT_TRUE(run.runUntil([&] { return run.yarn()->raceStart; }, 120));
+        EXPECT_TRUE(std::any_of(run.messages.begin(), run.messages.end(),
+                                [](const std::string& m) { return m.starts_with("loop closed: "); }));
+        Kitten& player = *run.player();
+        ASSERT_GT(player.savedPositions->size(), 60u);
+        for (const Ref<Kitten>& k : player.allPlayers) EXPECT_EQ(k->savedPositions, player.savedPositions);
+        ASSERT_TRUE(run.runUntil([&] { return run.autopilot->race().resultsShown(); }, run.levelTime() + 150));
+        EXPECT_GT(player.coinsCollectedByAll, 0) << "the racers went round";
+        EXPECT_EQ(keys::MULTIPLAYER.read(run.engine.prefs()), modes::nextHotSeatPhase(c.phase));
     }
 }
