@@ -94,10 +94,136 @@ def foot_hills_hard(x, z):
     return h
 
 
+def ridged(x, z, seed, octaves=4):
+    """Noise with sharp crests: 1 where plain noise crosses its middle."""
+    total, amp, norm = 0.0, 1.0, 0.0
+    for o in range(octaves):
+        total += amp * (1.0 - abs(2.0 * value_noise(x, z, seed + o * 23) - 1.0))
+        norm += amp
+        amp *= 0.5
+        x, z = x * 2.07, z * 2.07
+    return total / norm
+
+
+def ellipse(x, z, cx, cz, rx, rz):
+    """1 on the ellipse round (cx, cz), less inside, more outside."""
+    return math.hypot((x - cx) / rx, (z - cz) / rz)
+
+
+# SHAVE ICE's frozen lake: the ground inside stands flat at the ice's height,
+# so crystals put "at" a point on the lake stand on the ice.
+SHAVE_ICE_LAKE = (6.0, -35.0, 15.5, 8.5)  # centre x, z and radii
+SHAVE_ICE_LEVEL = 1.2
+
+
+def shave_ice(x, z):
+    """SHAVE ICE: a snowfield for drawing and racing with a frozen lake across
+    its far side and a snow mound inside the loop, ringed by sharp white
+    peaks that tower behind the field."""
+    e = ellipse(x, z, 0.0, -10.0, 50.0, 47.0)
+    drift = 0.45 * math.sin(x * 0.15 + 1.1) * math.sin(z * 0.13 - 0.4) + 0.3 * math.sin(x * 0.05 + z * 0.07)
+    rim = smoothstep(0.85, 1.6, e)
+    back = 0.45 + 0.55 * smoothstep(30.0, -90.0, z)
+    peaks = (4.0 + 20.0 * ridged(x / 30.0 + 3.1, z / 30.0 + 8.7, 5) ** 1.6) * back
+    h = 2.0 + drift * (1.0 - rim) + peaks * rim
+    # The snow mound inside the loop.
+    m = math.hypot(x, z + 10.0) / 11.0
+    h += 2.6 * (1.0 - smoothstep(0.0, 1.0, m))
+    # The frozen lake: flat ice inside, a soft bank round it.
+    cx, cz, rx, rz = SHAVE_ICE_LAKE
+    le = ellipse(x, z, cx, cz, rx, rz)
+    bank = smoothstep(1.0, 1.45, le)
+    return SHAVE_ICE_LEVEL * (1.0 - bank) + h * bank
+
+
+def shave_ice_hard(x, z):
+    """SHAVE ICE HARD: the same snowfield, 8 units lower in the world, with a
+    crevasse cut along the loop's east side, deep enough that what falls in
+    cannot climb out."""
+    h = shave_ice(x, z) + HARD_SINK
+    across = abs(x - 39.0) / 3.2
+    along = smoothstep(-30.0, -23.0, z) * (1.0 - smoothstep(5.0, 12.0, z))
+    cut = (1.0 - smoothstep(0.55, 1.0, across)) * along
+    return h * (1.0 - cut) + 0.3 * cut
+
+
+# PIKE LAKE: the lake's surface stands at this height; the shelf along its
+# east shore lies this far under it, shallow enough to roll and drive through.
+PIKE_WATER = 1.5
+PIKE_SHELF = 0.65
+
+
+def segment_distance(x, z, ax, az, bx, bz):
+    """Distance from (x, z) to the segment from (ax, az) to (bx, bz)."""
+    dx, dz = bx - ax, bz - az
+    t = min(max(((x - ax) * dx + (z - az) * dz) / (dx * dx + dz * dz), 0.0), 1.0)
+    return math.hypot(x - ax - t * dx, z - az - t * dz)
+
+
+# PIKE LAKE's waters: the lake that fills the north behind the loop, the
+# pond inside the loop and the channel that joins them under the loop's far
+# leg, which the loop wades across.
+PIKE_POND = (-2.0, -10.0, 15.0, 12.0)  # centre x, z and radii
+PIKE_CHANNEL = (-4.0, -20.0, -10.0, -62.0, 6.0)  # from x, z to x, z, half width
+
+
+def pike_waters(x, z):
+    """For each of PIKE LAKE's waters, how far inside it a point is (negative
+    on land) and how far in its deep part begins."""
+    lake = (-57.0 - z) + 4.0 * math.sin(x * 0.07 + 0.4) + 2.0 * math.sin(x * 0.19)
+    cx, cz, rx, rz = PIKE_POND
+    pond = min(rx, rz) * (1.0 - ellipse(x, z, cx, cz, rx, rz))
+    ax, az, bx, bz, half = PIKE_CHANNEL
+    channel = half - segment_distance(x, z, ax, az, bx, bz)
+    return [(lake, 14.0), (pond, 6.5), (channel, 1e9)]
+
+
+def pike_lake(x, z, deep_drop=1.45):
+    """PIKE LAKE: a green meadow round a pond, beside a wide lake that fills
+    the north; a shallow channel joins the two under the loop's far leg, so
+    the loop skirts the pond and wades across the channel, and wooded hills
+    ring the rest."""
+    e = ellipse(x, z, 2.0, -8.0, 54.0, 44.0)
+    swell = 0.5 * math.sin(x * 0.11 + 0.3) * math.sin(z * 0.09 + 1.7) + 0.3 * math.sin(x * 0.07 - z * 0.05)
+    rim = smoothstep(0.85, 1.7, e)
+    back = 0.5 + 0.5 * smoothstep(20.0, -80.0, z)
+    hills = (3.0 + 14.0 * fbm(x / 30.0 + 1.7, z / 30.0 + 4.4, 29)) * back
+    land = 2.6 + swell * (1.0 - rim) + hills * rim
+    waters = pike_waters(x, z)
+    inside = max(d for d, _ in waters)
+    if inside <= 0.0:
+        # A beach: the land falls to the water's edge over 6 units.
+        t = smoothstep(-6.0, 0.0, inside)
+        return land * (1.0 - t) + (PIKE_WATER + 0.05) * t
+    # In the water: down to the shelf within 2 units of the edge, flat for a
+    # stretch, then down to the deep part; the deepest of the waters wins.
+    shelf = PIKE_WATER - PIKE_SHELF
+    bottom = PIKE_WATER + 0.05
+    for d, deep_from in waters:
+        if d <= 0.0:
+            continue
+        h = (PIKE_WATER + 0.05) * (1.0 - smoothstep(0.0, 2.0, d)) + shelf * smoothstep(0.0, 2.0, d)
+        drop = smoothstep(deep_from, deep_from + 6.0, d)
+        h = h * (1.0 - drop) + (PIKE_WATER - deep_drop) * drop
+        bottom = min(bottom, h)
+    return bottom
+
+
+def pike_lake_hard(x, z):
+    """PIKE LAKE HARD: the same waters, 8 units lower in the world, their
+    deep parts deep enough that what falls in cannot climb out: the middle
+    of the pond is the pike's hole."""
+    return pike_lake(x, z, deep_drop=5.5) + HARD_SINK
+
+
 LEVELS = [
     # name, function, terrain width and length, full height, pixels a side
     ("FootHillsHeight", foot_hills, 240.0, 240.0, 20.0, 97),
     ("FootHillsHardHeight", foot_hills_hard, 240.0, 240.0, 28.0, 193),
+    ("ShaveIceHeight", shave_ice, 240.0, 240.0, 28.0, 161),
+    ("ShaveIceHardHeight", shave_ice_hard, 240.0, 240.0, 36.0, 193),
+    ("PikeLakeHeight", pike_lake, 240.0, 240.0, 20.0, 161),
+    ("PikeLakeHardHeight", pike_lake_hard, 240.0, 240.0, 28.0, 193),
 ]
 
 
