@@ -112,7 +112,7 @@ def ellipse(x, z, cx, cz, rx, rz):
 
 # SHAVE ICE's frozen lake: the ground inside stands flat at the ice's height,
 # so crystals put "at" a point on the lake stand on the ice.
-SHAVE_ICE_LAKE = (6.0, -35.0, 15.5, 8.5)  # centre x, z and radii
+SHAVE_ICE_LAKE = (6.6, -37.3, 17.0, 9.35)  # centre x, z and radii
 SHAVE_ICE_LEVEL = 1.2
 
 
@@ -132,7 +132,7 @@ def shave_ice(x, z):
     # The frozen lake: flat ice inside, a soft bank round it.
     cx, cz, rx, rz = SHAVE_ICE_LAKE
     le = ellipse(x, z, cx, cz, rx, rz)
-    bank = smoothstep(1.0, 1.45, le)
+    bank = smoothstep(1.0, 1.8, le)
     return SHAVE_ICE_LEVEL * (1.0 - bank) + h * bank
 
 
@@ -141,7 +141,7 @@ def shave_ice_hard(x, z):
     crevasse cut along the loop's east side, deep enough that what falls in
     cannot climb out."""
     h = shave_ice(x, z) + HARD_SINK
-    across = abs(x - 39.0) / 3.2
+    across = abs(x - 47.0) / 3.2
     along = smoothstep(-30.0, -23.0, z) * (1.0 - smoothstep(5.0, 12.0, z))
     cut = (1.0 - smoothstep(0.55, 1.0, across)) * along
     return h * (1.0 - cut) + 0.3 * cut
@@ -150,7 +150,7 @@ def shave_ice_hard(x, z):
 # PIKE LAKE: the lake's surface stands at this height; the shelf along its
 # east shore lies this far under it, shallow enough to roll and drive through.
 PIKE_WATER = 1.5
-PIKE_SHELF = 0.65
+PIKE_SHELF = 0.55
 
 
 def segment_distance(x, z, ax, az, bx, bz):
@@ -164,7 +164,7 @@ def segment_distance(x, z, ax, az, bx, bz):
 # pond inside the loop and the channel that joins them under the loop's far
 # leg, which the loop wades across.
 PIKE_POND = (-2.0, -10.0, 15.0, 12.0)  # centre x, z and radii
-PIKE_CHANNEL = (-4.0, -20.0, -10.0, -62.0, 6.0)  # from x, z to x, z, half width
+PIKE_CHANNEL = (-4.0, -20.0, -10.0, -62.0, 8.0)  # from x, z to x, z, half width
 
 
 def pike_waters(x, z):
@@ -192,17 +192,19 @@ def pike_lake(x, z, deep_drop=1.45):
     waters = pike_waters(x, z)
     inside = max(d for d, _ in waters)
     if inside <= 0.0:
-        # A beach: the land falls to the water's edge over 6 units.
-        t = smoothstep(-6.0, 0.0, inside)
+        # A beach: the land falls to the water's edge over 18 units. Racers
+        # stay level as they drive, so a heavy one stalls on a slope much
+        # steeper than 6 degrees.
+        t = smoothstep(-18.0, 0.0, inside)
         return land * (1.0 - t) + (PIKE_WATER + 0.05) * t
-    # In the water: down to the shelf within 2 units of the edge, flat for a
+    # In the water: down to the shelf over 8 units from the edge, flat for a
     # stretch, then down to the deep part; the deepest of the waters wins.
     shelf = PIKE_WATER - PIKE_SHELF
     bottom = PIKE_WATER + 0.05
     for d, deep_from in waters:
         if d <= 0.0:
             continue
-        h = (PIKE_WATER + 0.05) * (1.0 - smoothstep(0.0, 2.0, d)) + shelf * smoothstep(0.0, 2.0, d)
+        h = (PIKE_WATER + 0.05) * (1.0 - smoothstep(0.0, 8.0, d)) + shelf * smoothstep(0.0, 8.0, d)
         drop = smoothstep(deep_from, deep_from + 6.0, d)
         h = h * (1.0 - drop) + (PIKE_WATER - deep_drop) * drop
         bottom = min(bottom, h)
