@@ -12,7 +12,10 @@ namespace yr {
 
 void Kitten::onTriggerEnter(Collider& other) {
     GameObject& what = other.gameObject();
-    // Water itself acts on the racer (the track objects); nothing here.
+    // Water itself acts on the yarn (the track objects); a racer only
+    // splashes while it drives through, which leaving the water ends.
+    if (what.compareTag("Water"))
+        if (GameObject* splash = waterSplash.get()) splash->setActive(true);
     if (what.compareTag("SabotageElement")) takeWeaponCrate(what);
     if (what.name() == "Coin") collectCoin(what);
 }
