@@ -132,9 +132,10 @@ TEST(MenuStarts, AStartWhoseScenesTheGameLacksStaysOnItsPageSaysSoAndWritesNothi
         const char* says;  // the log line names the missing scene
     };
     const Case cases[] = {
-        {{"SINGLE_RACE", "LEVELARROW_R", "RACE"}, "SHAVEICE_EASY"},
-        {{"CUP", "RACE_CUP"}, "SHAVEICE_DIFFICULT"},
-        {{"MULTIPLAYER", "LEVELARROW_R_MP", "RACE_MP"}, "SHAVEICE_EASY"},
+        {{"SINGLE_RACE", "LEVELARROW_R", "LEVELARROW_R", "LEVELARROW_R", "LEVELARROW_R", "RACE"}, "CASTLE_EASY"},
+        {{"CUP", "RACE_CUP"}, "DOGGO_DIFFICULT"},
+        {{"MULTIPLAYER", "LEVELARROW_R_MP", "LEVELARROW_R_MP", "LEVELARROW_R_MP", "LEVELARROW_R_MP", "RACE_MP"},
+         "CASTLE_EASY"},
         {{"CONSTALLATION", "RACE_CONSTALLATION"}, "CONSTALLATION_STARS_EVERYWHERE"},
         {{"CUP", "WARP"}, "CupStandings"},
     };

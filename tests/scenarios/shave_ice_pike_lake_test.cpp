@@ -10,6 +10,8 @@
 
 #include "LevelRace.h"
 #include "LevelRun.h"
+#include "app/SceneLines.h"
+#include "game/LevelCatalogue.h"
 #include "camera/SmoothFollow.h"
 #include "objects/deathGround.h"
 #include "objects/monocatCattail.h"
@@ -149,6 +151,31 @@ TEST_P(WorldStarts, EachStartsWithItsMusicItsOwnLinesAndInEveryModeTheMenuStarts
 }
 
 INSTANTIATE_TEST_SUITE_P(NewWorlds, WorldStarts, ::testing::ValuesIn(kWorlds), worldName);
+
+// From the game's start: the menu bot picks the level and its difficulty on
+// the single-race page, the level is drawn and raced to its results, and
+// the game goes back to the menu.
+class WorldFromTheMenu : public ::testing::TestWithParam<World> {};
+
+TEST_P(WorldFromTheMenu, TheSingleRacePageStartsItAndItsResultsLeadBackToTheMenu) {
+    const World& w = GetParam();
+    LevelRun run;
+    run.engine.addSystem<app::SceneLines>();
+    run.pilot->bots.menu.setPlan({bots::GameMode::Single, w.title, w.hard ? "HARD" : "EASY", {}});
+    ASSERT_TRUE(run.load(LevelCatalogue::game().startScene()));
+    while (!run.pilot->director.runOver() && run.engine.time().time() < 400) {
+        run.step();
+        ASSERT_EQ(run.pilot->director.failure(run.engine), "");
+    }
+    std::vector<std::string> scenes;
+    for (const std::string& l : Log::lines())
+        if (l.starts_with("scene: ")) scenes.push_back(l.substr(7));
+    EXPECT_EQ(scenes, (std::vector<std::string>{"Intro", "NewMenu", w.scene, "NewMenu"}));
+    EXPECT_NE(std::find(run.messages.begin(), run.messages.end(), "results confirmed with the pointer"),
+              run.messages.end());
+}
+
+INSTANTIATE_TEST_SUITE_P(NewWorlds, WorldFromTheMenu, ::testing::ValuesIn(kWorlds), worldName);
 
 // The HARD scenes' predrawn track, for "ZERO" and the cup's warp: a closed
 // loop of markers half a unit over the ground, close enough together for a

@@ -82,7 +82,7 @@ TEST(WholeGame, AModeWhoseScenesTheGameLacksFailsInTheMenusWordsBeforeItsStart) 
         const char* failure;
     };
     const Case cases[] = {
-        {bots::GameMode::Cup, "menu: CUP", "the cup needs the scene SHAVEICE_DIFFICULT, which is not in the game yet"},
+        {bots::GameMode::Cup, "menu: CUP", "the cup needs the scene DOGGO_DIFFICULT, which is not in the game yet"},
         {bots::GameMode::Constellation, "menu: CONSTALLATION",
          "the constellation STARS needs the scene CONSTALLATION_STARS_EVERYWHERE, which is not in the game yet"},
     };
@@ -98,11 +98,12 @@ TEST(WholeGame, AModeWhoseScenesTheGameLacksFailsInTheMenusWordsBeforeItsStart) 
 }
 
 TEST(WholeGame, TheArrowsAreClickedUntilTheLabelsReadTheRaceAskedFor) {
-    // SHAVE ICE is one press of the level arrow away, HARD one of the
+    // FINAL CASTLE is four presses of the level arrow away, HARD one of the
     // difficulty's; the level is not built yet.
-    Game g({bots::GameMode::Single, "SHAVE ICE", "HARD", {}});
-    EXPECT_EQ(g.play(30), "SHAVE ICE HARD needs the scene SHAVEICE_DIFFICULT, which is not in the game yet");
+    Game g({bots::GameMode::Single, "FINAL CASTLE", "HARD", {}});
+    EXPECT_EQ(g.play(30), "FINAL CASTLE HARD needs the scene CASTLE_DIFFICULT, which is not in the game yet");
     EXPECT_EQ(story(), (std::vector<std::string>{"scene: Intro", "scene: NewMenu", "menu: SINGLE_RACE",
+                                                 "menu: LEVELARROW_R", "menu: LEVELARROW_R", "menu: LEVELARROW_R",
                                                  "menu: LEVELARROW_R", "menu: DIFFICULTY_ARROW_R"}));
     // FOOT HILLS on its predrawn track: the difficulty arrow until ZERO.
     Game zero({bots::GameMode::Zero});
