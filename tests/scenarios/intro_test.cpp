@@ -56,6 +56,12 @@ TEST(Intro, AFirstRunWritesThePresetThatFitsTheRendererAndAStoredOneStays) {
         EXPECT_EQ(VrRuntime::of(run.engine).gpuLevel(), 2);
         EXPECT_EQ(VrRuntime::of(run.engine).cpuLevel(), 2);
     }
+    // A level only reads it: one started straight away on a first run leaves
+    // it unset for the intro.
+    MenuRun level(/*draw=*/true);
+    ASSERT_TRUE(level.load("SHOEMOUNTAIN_EASY"));
+    level.step(10);
+    EXPECT_EQ(keys::IngameQuality.read(level.engine.prefs()), 0);
     // A run that draws nothing cannot tell which preset fits, and leaves it.
     MenuRun blind;
     ASSERT_TRUE(blind.load("Intro"));
