@@ -102,9 +102,10 @@ std::pair<float, float> lightRange(const Image& img, const Camera& cam, Text3D& 
 
 }  // namespace
 
-// The race clock's hundredths sit on the clock's see-through panel and the
-// F3 readout over the sky: each reads light on dark, at the software preset.
-TEST(HudLayout, TheClockAndTheFrameTimeReadoutReadLightOnDark) {
+// The race clock's hundredths sit on the clock's see-through panel, the F3
+// readout over the sky and the results' time over whatever lies ahead: each
+// reads light on dark, at the software preset.
+TEST(HudLayout, TheClockTheFrameTimeReadoutAndTheResultsTimeReadLightOnDark) {
     LevelRun run(true);
     ASSERT_TRUE(run.installed);
     GlRenderSystem* gfx = run.engine.system<GlRenderSystem>();
@@ -130,4 +131,13 @@ TEST(HudLayout, TheClockAndTheFrameTimeReadoutReadLightOnDark) {
     const auto [dark, light] = lightRange(img, *cam, *readout->getComponent<Text3D>());
     EXPECT_LT(dark, 0.3f) << "a dark backing behind the readout";
     EXPECT_GT(light, 0.8f);
+
+    // The results' time line, over whatever the chase camera sees.
+    Kitten& p = *run.player();
+    p.raceResults->setActive(true);
+    p.resultTime->text = "Time: 00:25:900";
+    const Image results = gfx->renderNow(run.engine);
+    const auto [behind, time] = lightRange(results, *cam, *p.resultTime.get());
+    EXPECT_LT(behind, 0.3f) << "a dark backing behind the time";
+    EXPECT_GT(time, 0.8f);
 }
