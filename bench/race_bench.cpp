@@ -7,8 +7,9 @@
 //
 // Counters: the mean frame ("us/frame"), the median and the 99th percentile
 // of the frames, the heap allocations per frame, the share of frames that
-// allocate nothing, and the allocations of steady frames (those in which no
-// object is created or destroyed and no coin is taken or put away).
+// allocate nothing, and the allocations of steady frames: those after the
+// first second in which no object is created, destroyed, shown or hidden
+// and no coin is taken or put away.
 //
 // The path is the one drawn, or the drawn loop resampled to 2,000 or 8,000
 // points in the one list every racer shares, each racer heading for the
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <tuple>
 
 #include "bots/EveryBot.h"
 #include "game/LevelCatalogue.h"
@@ -38,6 +40,9 @@ namespace {
 constexpr float kDt = 1.0f / 72.0f;
 // A race ends on its clock well before this.
 constexpr int kMostRaceFrames = 72 * 600;
+// The first second of the race, while the drivers prepare their path and
+// everyone gets under way, has no steady frames.
+constexpr int kUnderWay = 72;
 
 struct WholeRace {
     Engine engine;
@@ -87,6 +92,17 @@ struct WholeRace {
         path = std::move(dense);
     }
     bool over() const { return player->stopTime; }
+    // How many objects there are, the newest one's number and which are
+    // switched on: all stay the same only while nothing is created,
+    // destroyed, shown or hidden (a burger's poof can come in the frame the
+    // burger goes; a racer's soot is shown when a burger hits it).
+    std::tuple<size_t, uint64_t, uint64_t> objectsMade() const {
+        const auto& all = engine.objects();
+        uint64_t active = 0;
+        for (const auto& o : all)
+            if (o->activeSelf()) active = active * 1099511628211ull + o->creationOrder();
+        return {all.size(), all.empty() ? 0 : all.back()->creationOrder(), active};
+    }
     // Coins taken and coins standing, from a list made again only when the
     // count of objects moves (a coin knocked loose is a new object), so the
     // frames are not told apart by walking the whole world each time.
@@ -125,7 +141,7 @@ struct RaceFigures {
 [[gnu::noinline]] bool playRace(WholeRace& race, RaceFigures& f) {
     using Clock = std::chrono::steady_clock;
     for (int i = 0; i < kMostRaceFrames && !race.over(); ++i) {
-        const size_t objects = race.engine.objectCount();
+        const auto objects = race.objectsMade();
         const auto coins = race.coinCounts();
         const bench::AllocationWatch watch;
         const auto t0 = Clock::now();
@@ -135,7 +151,7 @@ struct RaceFigures {
         f.frameSeconds.push_back(std::chrono::duration<double>(t1 - t0).count());
         f.allocations += made;
         if (made == 0) ++f.framesWithoutAllocations;
-        if (race.engine.objectCount() == objects && race.coinCounts() == coins && !race.over()) {
+        if (i >= kUnderWay && race.objectsMade() == objects && race.coinCounts() == coins && !race.over()) {
             ++f.steadyFrames;
             f.steadyAllocations += made;
         }

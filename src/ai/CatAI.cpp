@@ -69,6 +69,10 @@ void CatAI::onCreate() {
     kitten = getComponent<Kitten>();
     rigidbody = getComponent<Rigidbody>();
     obstacleLayer_ = layers::nameToLayer("Obstacle").value_or(-1);
+    // A fan finds at most one racer a ray.
+    catsInMeleeDistance.reserve(8);
+    catsInSabotageDistance.reserve(8);
+    nearbyCollectibles.reserve(4);
 }
 
 // The first hook that runs is the first run: the racer switches its driver
@@ -128,6 +132,10 @@ void CatAI::PrecalculatePathData(const std::vector<Vector3>& path) {
     }
     firstIndices(path, firstExact_, firstNear_);
     pathIndex_.build(path);
+    // The window holds each point at most twice (onward, then from the
+    // start), so it never grows during the race.
+    nextPoints.reserve(2 * path.size());
+    nextIndices_.reserve(2 * path.size());
     preparedPath_.reset();
     preparedSize_ = path.size();
     if (Kitten* k = kitten.get(); k && k->savedPositions.get() == &path) preparedPath_ = k->savedPositions;

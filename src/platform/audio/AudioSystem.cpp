@@ -51,6 +51,9 @@ void AudioSystem::endFrame(Engine& engine) {
         listenerState_.up = t.up();
     }
     voices_.clear();
+    // As many voices as there are sources, at most: the list never grows
+    // in the middle of a frame.
+    if (voices_.capacity() < sources_.size()) voices_.reserve(sources_.size() + sources_.size() / 2);
     for (AudioSource* s : sources_) {
         if (!s->isPlaying()) continue;
         VoiceState v;

@@ -38,10 +38,10 @@ RoutineId Component::startRoutine(Routine routine) {
 void Component::stopRoutine(RoutineId id) { engine().scheduler().stop(id); }
 void Component::stopAllRoutines() { engine().scheduler().stopAll(*this); }
 
-void Component::invokeRaw(std::string name, float seconds, std::function<void()> fn) {
+void Component::invokeMethod(std::string name, float seconds, void (Component::*method)()) {
     if (destroyed_) return;
     auto& e = engine();
-    e.scheduler().invoke(*this, std::move(name), e.time().timeExact() + double(seconds), std::move(fn));
+    e.scheduler().invoke(*this, std::move(name), e.time().timeExact() + double(seconds), method);
 }
 void Component::cancelInvoke(std::string_view name) { engine().scheduler().cancelInvoke(*this, name); }
 void Component::cancelInvoke() { engine().scheduler().cancelInvoke(*this, {}); }

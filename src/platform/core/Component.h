@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <string_view>
 #include <vector>
 
@@ -121,7 +122,7 @@ private:
     friend class GameObject;
     friend class Engine;
     friend class ObjectIndex;
-    void invokeRaw(std::string name, float seconds, std::function<void()> fn);
+    void invokeMethod(std::string name, float seconds, void (Component::*method)());
 
     GameObject* owner_ = nullptr;
     bool enabled_ = true;
@@ -163,8 +164,8 @@ ComponentType ComponentType::make(const char* name) {
 
 template <class T>
 void Component::invoke(std::string name, float seconds, void (T::*method)()) {
-    T* self = static_cast<T*>(this);
-    invokeRaw(std::move(name), seconds, [self, method] { (self->*method)(); });
+    static_assert(std::is_base_of_v<Component, T>);
+    invokeMethod(std::move(name), seconds, static_cast<void (Component::*)()>(method));
 }
 
 }  // namespace yr

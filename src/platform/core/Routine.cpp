@@ -19,6 +19,39 @@ std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept 
     return std::noop_coroutine();
 }
 
+namespace {
+
+// Free frames by size, in steps of 64 bytes up to 4 KB; larger frames come
+// straight from the heap. One set per thread, as engines run on one thread.
+constexpr std::size_t kFrameStep = 64, kFrameClasses = 64;
+struct FreeFrame {
+    FreeFrame* next;
+};
+thread_local FreeFrame* freeFrames[kFrameClasses] = {};
+
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    const std::size_t c = (size + kFrameStep - 1) / kFrameStep;
+    if (c == 0 || c >= kFrameClasses) return ::operator new(size);
+    if (FreeFrame* f = freeFrames[c]) {
+        freeFrames[c] = f->next;
+        return f;
+    }
+    return ::operator new(c * kFrameStep);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    const std::size_t c = (size + kFrameStep - 1) / kFrameStep;
+    if (c == 0 || c >= kFrameClasses) {
+        ::operator delete(frame);
+        return;
+    }
+    auto* f = static_cast<FreeFrame*>(frame);
+    f->next = freeFrames[c];
+    freeFrames[c] = f;
+}
+
 void Routine::promise_type::unhandled_exception() {
     // A routine that throws ends; the game goes on.
     try {
@@ -68,7 +101,13 @@ double Scheduler::scaledTime() const { return time_.timeExact(); }
 
 RoutineId Scheduler::start(Component& owner, Routine routine) {
     if (!routine.valid() || routine.done()) return 0;
-    auto task = std::make_unique<RoutineTask>();
+    std::unique_ptr<RoutineTask> task;
+    if (spare_.empty()) {
+        task = std::make_unique<RoutineTask>();
+    } else {
+        task = std::move(spare_.back());
+        spare_.pop_back();
+    }
     task->id = nextId_++;
     task->owner = &owner;
     task->scheduler = this;
@@ -114,12 +153,32 @@ void Scheduler::forget(const Component& owner) {
 }
 
 void Scheduler::sweep() {
-    std::erase_if(tasks_, [](const std::unique_ptr<RoutineTask>& t) { return t->killed && !t->running; });
+    // Ended tasks give up their routine now, in order, and wait to be used
+    // again, so starting routines allocates nothing once a race has warmed.
+    size_t kept = 0;
+    for (size_t i = 0; i < tasks_.size(); ++i) {
+        std::unique_ptr<RoutineTask>& t = tasks_[i];
+        if (!t->killed || t->running) {
+            if (kept != i) tasks_[kept] = std::move(t);
+            ++kept;
+            continue;
+        }
+        std::unique_ptr<RoutineTask> done = std::move(t);
+        done->root = Routine{};
+        *done = RoutineTask{};
+        spare_.push_back(std::move(done));
+    }
+    tasks_.resize(kept);
     std::erase_if(invokes_, [](const Invoke& i) { return i.cancelled; });
 }
 
 void Scheduler::invoke(Component& owner, std::string name, double dueTime, std::function<void()> fn) {
     invokes_.push_back(Invoke{&owner, std::move(name), dueTime, std::move(fn)});
+}
+
+void Scheduler::invoke(Component& owner, std::string name, double dueTime, void (Component::*method)()) {
+    invokes_.push_back(Invoke{&owner, std::move(name), dueTime, {}});
+    invokes_.back().method = method;
 }
 
 void Scheduler::cancelInvoke(const Component& owner, std::string_view name) {
@@ -165,6 +224,11 @@ void Scheduler::runDue(uint64_t frame) {
     for (size_t i = 0; i < invokeCount; ++i) {
         if (invokes_[i].cancelled || invokes_[i].due > now) continue;
         invokes_[i].cancelled = true;
+        if (auto method = invokes_[i].method) {
+            Component* owner = invokes_[i].owner;
+            (owner->*method)();
+            continue;
+        }
         auto fn = std::move(invokes_[i].fn);
         fn();
     }

@@ -15,6 +15,7 @@
 // routine. Do not write routines as capturing lambdas: the captures die with
 // the temporary lambda.
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -40,6 +41,11 @@ public:
         std::coroutine_handle<> continuation;
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
+        // Frames come from lists kept by size, so a routine started in the
+        // middle of a race (a volley, a coin's pop) takes no memory from
+        // the heap once one of its size has ended.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
         std::suspend_always initial_suspend() noexcept { return {}; }
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() {}

@@ -35,7 +35,7 @@ public:
     // although 0.02 is not exact in binary.
     static constexpr double kTimeTolerance = 1e-6;
 
-    explicit Scheduler(const Time& time) : time_(time) {}
+    explicit Scheduler(const Time& time) : time_(time) { invokes_.reserve(32); }
     ~Scheduler();
 
     RoutineId start(Component& owner, Routine routine);
@@ -43,6 +43,9 @@ public:
     void stopAll(const Component& owner);
 
     void invoke(Component& owner, std::string name, double dueTime, std::function<void()> fn);
+    // The same for an operation of the owner, kept without a function object
+    // (which would take memory from the heap for each call).
+    void invoke(Component& owner, std::string name, double dueTime, void (Component::*method)());
     void cancelInvoke(const Component& owner, std::string_view name);  // empty name: all
     bool isInvoking(const Component& owner, std::string_view name) const;
 
@@ -65,12 +68,14 @@ private:
         double due;
         std::function<void()> fn;
         bool cancelled = false;
+        void (Component::*method)() = nullptr;  // instead of fn
     };
     void resume(RoutineTask& task);
     void sweep();
 
     const Time& time_;
     std::vector<std::unique_ptr<RoutineTask>> tasks_;
+    std::vector<std::unique_ptr<RoutineTask>> spare_;  // ended tasks, to be used again
     std::vector<Invoke> invokes_;
     RoutineId nextId_ = 1;
     uint64_t frame_ = 0;

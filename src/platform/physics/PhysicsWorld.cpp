@@ -5,10 +5,12 @@
 #include <string>
 
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 
 #include "platform/core/Log.h"
 #include "platform/core/StateHash.h"
 #include "platform/physics/BoxTriangle.h"
+#include "platform/physics/BulletMemory.h"
 #include "platform/physics/BulletRecords.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/MeshShapes.h"
@@ -242,6 +244,22 @@ struct Segment {
 
 }  // namespace
 
+// The solver's lists grow to the most contacts a step has had; with room
+// for a busy race from the start, a step that meets a new most allocates
+// nothing.
+struct ReadySolver : btSequentialImpulseConstraintSolver {
+    ReadySolver() {
+        m_tmpSolverBodyPool.reserve(256);
+        m_tmpSolverContactConstraintPool.reserve(1024);
+        m_tmpSolverNonContactConstraintPool.reserve(64);
+        m_tmpSolverContactFrictionConstraintPool.reserve(2048);
+        m_tmpSolverContactRollingFrictionConstraintPool.reserve(256);
+        m_orderTmpConstraintPool.reserve(1024);
+        m_orderFrictionConstraintPool.reserve(2048);
+        m_tmpConstraintSizesPool.reserve(64);
+    }
+};
+
 // --- The world ---------------------------------------------------------------
 
 struct PhysicsWorld::Impl {
@@ -252,7 +270,7 @@ struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    ReadySolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
     std::vector<std::unique_ptr<BodyRec>> bodies;
@@ -303,6 +321,18 @@ struct PhysicsWorld::Impl {
         triangleBox.m_swapped = true;
         dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, TRIANGLE_SHAPE_PROXYTYPE, &boxTriangle);
         dispatcher.registerCollisionCreateFunc(TRIANGLE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &triangleBox);
+        fanSegments.reserve(16);
+        fanLeaves.reserve(256);
+        fanStack.reserve(128);
+        collision_.contacts.reserve(64);
+        pairs.reserve(256);
+        current.reserve(256);
+        raw.reserve(1024);
+        events.reserve(64);
+        beginEvents.reserve(64);
+        eventContacts.reserve(256);
+        // One entry per collision object, made again every step.
+        world.getSimulationIslandManager()->getUnionFind().reset(1024);
     }
 
     ~Impl() {
@@ -1024,7 +1054,7 @@ struct PhysicsWorld::Impl {
 
 // --- PhysicsWorld ------------------------------------------------------------
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+PhysicsWorld::PhysicsWorld() : impl_((bulletMemoryInstalled(), std::make_unique<Impl>())) { warmBulletMemory(); }
 PhysicsWorld::~PhysicsWorld() = default;
 
 void PhysicsWorld::physicsStep(Engine&, float fixedDeltaTime) {
@@ -1041,6 +1071,8 @@ void PhysicsWorld::physicsStep(Engine&, float fixedDeltaTime) {
 void PhysicsWorld::add(Rigidbody& body) {
     if (body.rec_) return;
     auto rec = std::make_unique<BodyRec>();
+    rec->solids.reserve(4);
+    rec->triggers.reserve(4);
     rec->comp = &body;
     body.rec_ = rec.get();
     body.world_ = this;

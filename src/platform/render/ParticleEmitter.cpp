@@ -22,9 +22,14 @@ float ParticleEmitter::nextRandom() {
     return float(rng_ & 0xFFFFFF) / float(0xFFFFFF);
 }
 
+// Room for the most it may hold, taken when it is switched on (a racer's
+// speed cloud starts emitting in the middle of a race) or at the latest at
+// its first emission, so a burning effect never grows its list.
+void ParticleEmitter::onEnable() {
+    if (particles_.capacity() < size_t(std::max(0, maxParticles))) particles_.reserve(size_t(std::max(0, maxParticles)));
+}
+
 void ParticleEmitter::emit(int count) {
-    // Room for the most it may hold, taken once at its first emission, so a
-    // burning effect does not grow its list frame after frame.
     if (count > 0 && particles_.capacity() == 0) particles_.reserve(size_t(std::max(0, maxParticles)));
     const Vector3 origin = transform().position();
     const Quaternion rot = transform().rotation();

@@ -54,6 +54,7 @@ public:
     const std::vector<Particle>& particles() const { return particles_; }
     size_t particleCount() const { return particles_.size(); }
 
+    void onEnable() override;
     void onFrame() override;
     void collect(DrawList& out) override;
 
