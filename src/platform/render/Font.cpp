@@ -73,6 +73,7 @@ const Font::Atlas& Font::atlas(int pixelHeight, bool bold) const {
     pixelHeight = std::clamp(pixelHeight, 6, 160);
     bold = bold && bold_;
     auto key = std::make_pair(pixelHeight, bold);
+    std::lock_guard lock(atlasMutex_);
     if (auto it = atlases_.find(key); it != atlases_.end()) return *it->second;
 
     const Face& face = bold ? *bold_ : *regular_;

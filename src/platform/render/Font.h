@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -59,6 +60,9 @@ private:
     struct Face;
     std::vector<uint8_t> regularData_, boldData_;
     std::unique_ptr<Face> regular_, bold_;
+    // Atlases are baked on first use by whichever thread asks (the start-up
+    // bake runs on a worker); an atlas, once in, never changes.
+    mutable std::mutex atlasMutex_;
     mutable std::map<std::pair<int, bool>, std::unique_ptr<Atlas>> atlases_;
 };
 

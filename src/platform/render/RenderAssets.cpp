@@ -1,6 +1,7 @@
 #include "platform/render/RenderAssets.h"
 
 #include <filesystem>
+#include <future>
 #include <mutex>
 
 #include "platform/core/ComponentRegistry.h"
@@ -34,6 +35,26 @@ OncePerRun<Texture>& generatedTextures() {
     return made;
 }
 
+// The default font, read once per run and shared by every engine, with the
+// bake 3D text uses made with it: on a worker from start-up, so that no
+// level's first drawn frame waits for it.
+struct LoadedFont {
+    std::shared_ptr<Font> font;
+    std::string error;
+};
+std::shared_future<LoadedFont>& defaultFontLoad() {
+    static std::shared_future<LoadedFont> load = std::async(std::launch::async, [] {
+        LoadedFont l;
+        l.font = Font::loadFile(Font::kDefaultPath, Font::kDefaultBoldPath, &l.error);
+        if (l.font) {
+            l.font->atlas(Text3D::kAtlasPixels, false);
+            l.font->atlas(Text3D::kAtlasPixels, true);
+        }
+        return l;
+    }).share();
+    return load;
+}
+
 }  // namespace
 
 void prepareGeneratedTextures() {
@@ -41,6 +62,7 @@ void prepareGeneratedTextures() {
     std::call_once(once, [] {
         generatedTextures().prepareInBackground(std::vector<std::string>(texgen::kNames.begin(), texgen::kNames.end()),
                                                 4);
+        defaultFontLoad();
     });
 }
 
@@ -99,7 +121,9 @@ void installRenderAssets(Engine& engine, std::string contentRoot) {
             if (error) *error = "no font named \"" + std::string(name) + "\" (there is \"DejaVuSans\")";
             return nullptr;
         }
-        return Font::loadFile(Font::kDefaultPath, Font::kDefaultBoldPath, error);
+        const LoadedFont& l = defaultFontLoad().get();
+        if (!l.font && error) *error = l.error;
+        return l.font;
     });
 }
 

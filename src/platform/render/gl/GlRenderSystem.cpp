@@ -1,6 +1,9 @@
 #include "platform/render/gl/GlRenderSystem.h"
 
 #include <SDL.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <cstdio>
 #include <algorithm>
 #include <filesystem>
@@ -24,7 +27,29 @@ GlRenderSystem::~GlRenderSystem() {
     context_.reset();
 }
 
+namespace {
+
+// The driver and the frame's buffers give back and take again megabytes of
+// memory every frame. glibc would return the top of its heap to the system
+// at each of those frees and fault it in again at the next frame, which cost
+// a software renderer's main thread a third of its time; keeping what it
+// has costs only the memory of the busiest frame.
+void keepHeapWarm() {
+#ifdef __GLIBC__
+    static const bool once = [] {
+        mallopt(M_TRIM_THRESHOLD, 512 << 20);
+        mallopt(M_TOP_PAD, 64 << 20);
+        mallopt(M_MMAP_THRESHOLD, 64 << 20);
+        return true;
+    }();
+    (void)once;
+#endif
+}
+
+}  // namespace
+
 GlRenderSystem* GlRenderSystem::install(Engine& engine, const GlRenderOptions& options, std::string* error) {
+    keepHeapWarm();
     GlContext::Options o;
     o.window = options.window;
     o.vsync = options.vsync;
