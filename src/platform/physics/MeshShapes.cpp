@@ -2,6 +2,8 @@
 
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 
+#include <sched.h>
+
 #include <algorithm>
 #include <cmath>
 #include <future>
@@ -19,11 +21,22 @@ uint64_t hashBytes(const void* data, size_t n, uint64_t h) {
     return h;
 }
 
+// The processors this process may run on (taskset, a container's share),
+// which can be far fewer than the machine has.
+unsigned usableCores() {
+#ifdef __linux__
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 // How many bands the inner edges of a mesh are worked out in: one for small
-// meshes, a few threads' worth for a terrain.
+// meshes, a few threads' worth for a terrain (the tree is built on a thread
+// of its own beside them).
 int bandsFor(size_t triangles) {
     if (triangles < 4096) return 1;
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned cores = usableCores();
     return int(std::clamp(cores / 2, 1u, 4u));
 }
 
