@@ -107,52 +107,150 @@ std::shared_ptr<Mesh> Terrain::heldMesh() const {
     return mesh;
 }
 
-const std::vector<Terrain::Band>& Terrain::bands() const {
+namespace {
+
+// The triangles of one tile at one level: `step` cells a quad inside, every
+// vertex along the tile's rim. Each quad is a fan from a corner whose two
+// sides are not split, around the quad's rim with the split sides' vertices.
+void tileTriangles(const Mesh& m, int cells, int r0, int c0, int r1, int c1, int step, std::vector<uint32_t>& out) {
+    const auto vertex = [cells](int r, int c) { return uint32_t(r * (cells + 1) + c); };
+    if (step == 1) {
+        // The full mesh's own triangles, so the near ground is exactly the solid one.
+        for (int r = r0; r < r1; ++r)
+            out.insert(out.end(), m.indices.begin() + (r * cells + c0) * 6, m.indices.begin() + (r * cells + c1) * 6);
+        return;
+    }
+    std::vector<uint32_t> rim;
+    for (int r = r0; r < r1; r += step)
+        for (int c = c0; c < c1; c += step) {
+            const int ra = r, rb = r + step, ca = c, cb = c + step;
+            // Sides in order round the quad, each from one corner to the next.
+            struct Side {
+                int r0, c0, r1, c1;
+                bool split;
+            };
+            const Side sides[4] = {{ra, ca, ra, cb, ra == r0},
+                                   {ra, cb, rb, cb, cb == c1},
+                                   {rb, cb, rb, ca, rb == r1},
+                                   {rb, ca, ra, ca, ca == c0}};
+            rim.clear();
+            int apex = -1;
+            for (int k = 0; k < 4; ++k) {
+                const Side& sd = sides[k];
+                if (apex < 0 && !sd.split && !sides[(k + 3) % 4].split) apex = int(rim.size());
+                rim.push_back(vertex(sd.r0, sd.c0));
+                if (!sd.split) continue;
+                const int dr = sd.r1 > sd.r0 ? 1 : sd.r1 < sd.r0 ? -1 : 0, dc = sd.c1 > sd.c0 ? 1 : sd.c1 < sd.c0 ? -1 : 0;
+                for (int t = 1; t < step; ++t) rim.push_back(vertex(sd.r0 + dr * t, sd.c0 + dc * t));
+            }
+            if (apex < 0) apex = 0;  // a one-quad tile: no corner is free, and it is tiny
+            const size_t n = rim.size();
+            for (size_t t = 1; t + 1 < n; ++t) {
+                uint32_t a = rim[size_t(apex)], b = rim[(size_t(apex) + t) % n], c = rim[(size_t(apex) + t + 1) % n];
+                // Wound as the mesh is: the drawn side faces up.
+                const Vector3 pa = m.positions[a], pb = m.positions[b], pc = m.positions[c];
+                if (Vector3::cross(pb - pa, pc - pa).y < 0) std::swap(b, c);
+                out.insert(out.end(), {a, b, c});
+            }
+        }
+}
+
+}  // namespace
+
+const Terrain::Tiles& Terrain::tiles() const {
     const Mesh* m = mesh.get();
-    if (bands_.mesh == m && m && bands_.version == m->version) return bands_.list;
-    bands_.mesh = m;
-    bands_.version = m ? m->version : 0;
-    bands_.list.clear();
+    if (tiles_.mesh == m && m && tiles_.version == m->version) return tiles_;
+    tiles_.mesh = m;
+    tiles_.version = m ? m->version : 0;
+    tiles_.list.clear();
+    tiles_.drawn.reset();
     const int cells = std::clamp(resolution, 1, 512);
-    // Only the grid this terrain made has its rows in order.
+    // Only the grid this terrain made has its cells in order.
     if (!m || m != built_.mesh.get() || m->indices.size() != size_t(cells) * size_t(cells) * 6 ||
         m->positions.size() != size_t(cells + 1) * size_t(cells + 1))
-        return bands_.list;
-    constexpr int kRowsPerBand = 10;
-    for (int r0 = 0; r0 < cells; r0 += kRowsPerBand) {
-        const int r1 = std::min(cells, r0 + kRowsPerBand);
-        Band b;
-        b.firstIndex = uint32_t(r0 * cells * 6);
-        b.indexCount = uint32_t((r1 - r0) * cells * 6);
-        b.min = b.max = m->positions[size_t(r0) * size_t(cells + 1)];
-        for (size_t v = size_t(r0) * size_t(cells + 1); v < size_t(r1 + 1) * size_t(cells + 1); ++v) {
-            b.min = Vector3::min(b.min, m->positions[v]);
-            b.max = Vector3::max(b.max, m->positions[v]);
+        return tiles_;
+    auto drawn = std::make_shared<Mesh>();
+    drawn->name = m->name + " (tiles)";
+    drawn->positions = m->positions;
+    drawn->normals = m->normals;
+    drawn->uvs = m->uvs;
+    for (int r0 = 0; r0 < cells; r0 += kTileCells)
+        for (int c0 = 0; c0 < cells; c0 += kTileCells) {
+            Tile t;
+            const int r1 = std::min(cells, r0 + kTileCells), c1 = std::min(cells, c0 + kTileCells);
+            t.min = t.max = m->positions[size_t(r0) * size_t(cells + 1) + size_t(c0)];
+            for (int r = r0; r <= r1; ++r)
+                for (int c = c0; c <= c1; ++c) {
+                    const Vector3 p = m->positions[size_t(r) * size_t(cells + 1) + size_t(c)];
+                    t.min = Vector3::min(t.min, p);
+                    t.max = Vector3::max(t.max, p);
+                }
+            tiles_.list.push_back(t);
         }
-        bands_.list.push_back(b);
+    // Each level's ranges in tile order, so neighbouring tiles of one level
+    // run on in the index list and are drawn together.
+    size_t k = 0;
+    for (int level = 0; level < kLevels; ++level) {
+        k = 0;
+        for (int r0 = 0; r0 < cells; r0 += kTileCells)
+            for (int c0 = 0; c0 < cells; c0 += kTileCells, ++k) {
+                const int r1 = std::min(cells, r0 + kTileCells), c1 = std::min(cells, c0 + kTileCells);
+                int step = 1 << level;
+                // A level whose quads do not fit the tile evenly, or would leave
+                // it one quad across, draws the finer level's triangles.
+                while (step > 1 && ((r1 - r0) % step || (c1 - c0) % step || (r1 - r0) / step < 2 || (c1 - c0) / step < 2))
+                    step /= 2;
+                Tile& t = tiles_.list[k];
+                t.first[level] = uint32_t(drawn->indices.size());
+                tileTriangles(*m, cells, r0, c0, r1, c1, step, drawn->indices);
+                t.count[level] = uint32_t(drawn->indices.size()) - t.first[level];
+            }
     }
-    return bands_.list;
+    tiles_.drawn = std::move(drawn);
+    return tiles_;
 }
 
 void Terrain::collect(DrawList& out) {
     ensureBuilt();
-    const std::vector<Band>& parts = bands();
-    if (parts.empty() || !additionalMaterials.empty()) {
+    const Tiles& parts = tiles();
+    if (parts.list.empty() || !additionalMaterials.empty()) {
         collectMesh(out, mesh);
         return;
     }
     const Matrix4x4 model = transform().localToWorldMatrix();
     const SurfaceLook look = SurfaceLook::of(sharedMaterial.get());
-    for (const Band& b : parts) {
-        if (!out.view.canSee(b.min, b.max, model)) continue;
+    const size_t before = out.meshes.size();
+    int lastLevel = -1;
+    for (const Tile& t : parts.list) {
+        if (!out.view.canSee(t.min, t.max, model)) {
+            lastLevel = -1;
+            continue;
+        }
+        const Vector3 centre = model.multiplyPoint3x4((t.min + t.max) * 0.5f);
+        const float reach = model.multiplyVector((t.max - t.min) * 0.5f).magnitude();
+        const float distance = std::max(0.0f, Vector3::distance(centre, out.view.position) - reach);
+        int level = 0;
+        while (level < kLevels - 1 && distance > kLevelDistance[level]) ++level;
+        // Sorted by depth along the view, as every draw is.
+        const float depth = out.view.depthOf(centre);
+        // A tile that goes on from the last drawn one at the same level joins its draw.
+        if (level == lastLevel && out.meshes.size() > before) {
+            MeshDraw& d = out.meshes.back();
+            if (d.firstIndex + d.indexCount == t.first[level]) {
+                d.indexCount += t.count[level];
+                d.distance = std::min(d.distance, depth);
+                continue;
+            }
+        }
         MeshDraw d;
-        d.mesh = mesh;
-        d.firstIndex = b.firstIndex;
-        d.indexCount = b.indexCount;
+        d.mesh = parts.drawn;
+        d.firstIndex = t.first[level];
+        d.indexCount = t.count[level];
         d.look = look;
         d.model = model;
-        d.distance = out.view.depthOf(model.multiplyPoint3x4((b.min + b.max) * 0.5f));
+        d.distance = depth;
         out.meshes.push_back(d);
+        lastLevel = level;
     }
 }
 

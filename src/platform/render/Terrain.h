@@ -60,23 +60,34 @@ private:
         Built& operator=(const Built&) { return *this; }
     };
     mutable Built built_;
-    // The mesh in bands of whole rows, each a run of the index list with its
-    // own bounds, so the parts of the ground out of view are not drawn.
-    struct Band {
-        uint32_t firstIndex = 0, indexCount = 0;
+
+public:
+    // How the ground is drawn: in square tiles of cells, each culled against
+    // the view and drawn at one of three levels of detail by its distance:
+    // every cell near by, then every second and every fourth grid line. A
+    // tile's rim keeps every vertex at each level, so neighbouring tiles of
+    // different levels meet without cracks. Colliders keep the whole mesh.
+    static constexpr int kTileCells = 16;
+    static constexpr int kLevels = 3;
+    static constexpr float kLevelDistance[kLevels - 1] = {40, 90};  // units from the eye to the tile
+
+private:
+    struct Tile {
         Vector3 min, max;
+        uint32_t first[kLevels] = {}, count[kLevels] = {};  // index ranges of each level
     };
-    struct Bands {
+    struct Tiles {
         const Mesh* mesh = nullptr;
         uint32_t version = 0;
-        std::vector<Band> list;
-        Bands() = default;
-        Bands(const Bands&) {}
-        Bands& operator=(const Bands&) { return *this; }
+        std::shared_ptr<Mesh> drawn;  // the vertices of the mesh, indices tile by tile for each level
+        std::vector<Tile> list;
+        Tiles() = default;
+        Tiles(const Tiles&) {}
+        Tiles& operator=(const Tiles&) { return *this; }
     };
-    mutable Bands bands_;
+    mutable Tiles tiles_;
     void ensureBuilt() const;
-    const std::vector<Band>& bands() const;
+    const Tiles& tiles() const;
 };
 
 }  // namespace yr

@@ -2,6 +2,10 @@
 // terrain heights, particles and animator state. No GPU needed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <map>
+
 #include "platform/core/Engine.h"
 #include "platform/render/Animator.h"
 #include "platform/render/BuiltinMeshes.h"
@@ -159,13 +163,52 @@ TEST(TerrainData, HeightsFollowTheFunctionOrTheImageAndTheMeshIsShared) {
     EXPECT_NEAR(mesh->boundsMax().y, 5, 1e-4f);
 }
 
+namespace {
+
+// The ground a draw list covers, seen from above: its triangles' area on
+// the ground, and the edges that only one triangle has (the rim of what is
+// drawn; inside it, such an edge would be a crack).
+struct Covered {
+    double area = 0;
+    std::vector<std::pair<uint32_t, uint32_t>> rimEdges;
+    size_t triangles = 0;
+    const Mesh* mesh = nullptr;
+};
+Covered coveredBy(const DrawList& list) {
+    Covered c;
+    std::map<std::pair<uint32_t, uint32_t>, int> uses;
+    for (const MeshDraw& d : list.meshes) {
+        c.mesh = d.mesh.get();
+        const auto& idx = d.mesh->indices;
+        EXPECT_LE(size_t(d.firstIndex) + d.indexCount, idx.size());
+        for (uint32_t k = d.firstIndex; k + 2 < d.firstIndex + d.indexCount; k += 3) {
+            const Vector3 a = d.mesh->positions[idx[k]], b = d.mesh->positions[idx[k + 1]], e = d.mesh->positions[idx[k + 2]];
+            // Up-facing, as the mesh's own triangles are.
+            EXPECT_GT(Vector3::cross(b - a, e - a).y, 0.0f);
+            c.area += 0.5 * std::fabs(double((b.x - a.x) * (e.z - a.z) - (e.x - a.x) * (b.z - a.z)));
+            ++c.triangles;
+            for (int s = 0; s < 3; ++s) {
+                uint32_t u = idx[k + uint32_t(s)], v = idx[k + uint32_t((s + 1) % 3)];
+                ++uses[{std::min(u, v), std::max(u, v)}];
+            }
+        }
+    }
+    for (const auto& [edge, n] : uses) {
+        EXPECT_LE(n, 2);
+        if (n == 1) c.rimEdges.push_back(edge);
+    }
+    return c;
+}
+
+}  // namespace
+
 TEST(TerrainData, GroundOutOfViewIsNotDrawn) {
-    // 100 x 100 units of flat ground in 40 rows; its rows run along x.
+    // 100 x 100 units of flat ground in 40 rows.
     struct Case {
         const char* view;
         Vector3 camera, lookAt;
         float farClip;
-        int drawn;  // -1: every index; 0: none; 1: some, not all
+        int drawn;  // -1: all of it; 0: none; 1: some, not all
     };
     const Case cases[] = {
         {"from high above, all of it", {0, 200, 0}, {0, 0, 0.01f}, 1000, -1},
@@ -183,19 +226,52 @@ TEST(TerrainData, GroundOutOfViewIsNotDrawn) {
         t.size = {100, 1, 100};
         t.resolution = 40;
         t.hillCells = 0;
-        const size_t total = t.heldMesh()->indices.size();
-        size_t drawn = 0;
-        for (const MeshDraw& d : s.collect().meshes) {
-            EXPECT_LE(d.firstIndex + d.indexCount, total) << c.view;
-            drawn += d.indexCount;
-        }
-        if (c.drawn < 0) EXPECT_EQ(drawn, total) << c.view;
-        if (c.drawn == 0) EXPECT_EQ(drawn, 0u) << c.view;
+        const Covered covered = coveredBy(s.collect());
+        if (c.drawn < 0) EXPECT_NEAR(covered.area, 100.0 * 100.0, 1e-2) << c.view;
+        if (c.drawn == 0) EXPECT_EQ(covered.triangles, 0u) << c.view;
         if (c.drawn == 1) {
-            EXPECT_GT(drawn, 0u) << c.view;
-            EXPECT_LT(drawn, total) << c.view;
+            EXPECT_GT(covered.area, 0.0) << c.view;
+            EXPECT_LT(covered.area, 100.0 * 100.0) << c.view;
         }
     }
+}
+
+TEST(TerrainData, FarGroundIsDrawnCoarserWithoutCracks) {
+    // Hills 300 units across seen from low over one corner, across to the
+    // far one, with a view wide enough to see all of it: the near tiles at
+    // every cell, farther ones coarser, and the whole ground covered with no
+    // crack between tiles of different detail (the only single edges are
+    // the ground's own rim).
+    Fixture s;
+    s.camera->transform().setPosition({-150, 30, -150});
+    s.camera->transform().lookAt({0, 0, 0});
+    s.camera->fieldOfView = 150;
+    s.camera->farClip = 2000;
+    GameObject& g = s.engine.createObject("Ground");
+    auto& t = g.addComponent<Terrain>();
+    t.size = {300, 20, 300};
+    t.resolution = 96;
+    t.hillCells = 4;
+    const Mesh& solid = *t.heldMesh();
+    const Covered covered = coveredBy(s.collect());
+    EXPECT_NEAR(covered.area, 300.0 * 300.0, 1.0);
+    for (const auto& [u, v] : covered.rimEdges) {
+        const Vector3 a = covered.mesh->positions[u], b = covered.mesh->positions[v];
+        const bool onRim = (std::fabs(a.x) > 149.99f && std::fabs(b.x) > 149.99f) ||
+                           (std::fabs(a.z) > 149.99f && std::fabs(b.z) > 149.99f);
+        EXPECT_TRUE(onRim) << a << " " << b;
+    }
+    const size_t full = solid.indices.size() / 3;
+    EXPECT_LT(covered.triangles, full / 2);  // most of it is far
+    // The tile under the eye (the last row of cells, from the first column:
+    // rows run from +z to -z) is the solid mesh's own triangles.
+    const auto nearRow = solid.indices.begin() + 95 * 96 * 6;
+    bool nearTileFull = false;
+    for (const MeshDraw& d : s.list.meshes) {
+        const auto from = d.mesh->indices.begin() + d.firstIndex, to = from + d.indexCount;
+        nearTileFull = nearTileFull || std::search(from, to, nearRow, nearRow + Terrain::kTileCells * 6) != to;
+    }
+    EXPECT_TRUE(nearTileFull);
 }
 
 TEST(ParticleEmitterData, EmitsAtItsRateStopsAtZeroAndFreezesWhenPaused) {
