@@ -7,7 +7,8 @@
 #   bench/replay_same.sh BEFORE AFTER
 #
 # BEFORE and AFTER are yarnrace programs, say a release build of main and
-# one of the change. Exits non-zero at the first replay that differs.
+# one of the change; both play this checkout's content. Exits non-zero if a
+# replay differs or a recording run does not end within five minutes.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 before="${1:?usage: replay_same.sh BEFORE AFTER}"
@@ -15,6 +16,7 @@ after="${2:?usage: replay_same.sh BEFORE AFTER}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 export SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null
+export YARNRACE_CONTENT_DIR="$root/content"
 unset DISPLAY WAYLAND_DISPLAY
 
 scenes="$(tr -d '[]" \n' < "$root/content/scenes/build-order.json" | tr ',' ' ')"
@@ -22,8 +24,9 @@ failed=0
 check() {
     local label="$1"; shift
     rm -rf "$work/data"
-    "$before" --headless --autoplay --data-dir "$work/data" --record "$work/run.replay" "$@" >"$work/record.log" 2>&1 || {
-        echo "$label: the recording run failed:"; tail -3 "$work/record.log"; failed=1; return; }
+    timeout 300 "$before" --headless --autoplay --data-dir "$work/data" --record "$work/run.replay" "$@" \
+        >"$work/record.log" 2>&1 || {
+        echo "$label: the recording run failed or did not end:"; tail -3 "$work/record.log"; failed=1; return; }
     local verdict
     verdict="$("$after" --replay "$work/run.replay" 2>&1 | grep '^replay:' | tail -1)"
     echo "$label: $verdict"

@@ -58,17 +58,22 @@ void PathIndex::build(const std::vector<Vector3>& path) {
         xLo = std::min(xLo, p.x), xHi = std::max(xHi, p.x);
         zLo = std::min(zLo, p.z), zHi = std::max(zHi, p.z);
     }
+    // Cells of about a dozen points: long paths drawn densely get small ones.
+    double length = 0;
+    for (size_t i = 1; i < path.size(); ++i) length += Vector3::distance(path[i - 1], path[i]);
+    const float spacing = path.size() > 1 ? float(length / double(path.size() - 1)) : kLargestCell;
+    cell_ = std::clamp(spacing * kPointsACell, kSmallestCell, kLargestCell);
     // A path many kilometres across would need too many cells: walk it.
-    if ((xHi - xLo) / kCell > 4096 || (zHi - zLo) / kCell > 4096) return;
+    if ((xHi - xLo) / cell_ > 4096 || (zHi - zLo) / cell_ > 4096) return;
     x0_ = xLo;
     z0_ = zLo;
-    nx_ = int((xHi - xLo) / kCell) + 1;
-    nz_ = int((zHi - zLo) / kCell) + 1;
+    nx_ = int((xHi - xLo) / cell_) + 1;
+    nz_ = int((zHi - zLo) / cell_) + 1;
     std::vector<uint32_t> cellOf(path.size());
     cellStart_.assign(size_t(nx_) * size_t(nz_) + 1, 0);
     for (size_t i = 0; i < path.size(); ++i) {
-        const int cx = std::clamp(int((path[i].x - x0_) / kCell), 0, nx_ - 1);
-        const int cz = std::clamp(int((path[i].z - z0_) / kCell), 0, nz_ - 1);
+        const int cx = std::clamp(int((path[i].x - x0_) / cell_), 0, nx_ - 1);
+        const int cz = std::clamp(int((path[i].z - z0_) / cell_), 0, nz_ - 1);
         cellOf[i] = uint32_t(cz * nx_ + cx);
         ++cellStart_[cellOf[i] + 1];
     }
@@ -96,26 +101,32 @@ int PathIndex::closestIndex(Vector3 position, const std::vector<Vector3>& path) 
 
 int PathIndex::search(Vector3 position, const std::vector<Vector3>& path) const {
     // Nothing to find when the grid lies 100 units or more away on the ground.
-    const float gx = std::max({x0_ - position.x, 0.0f, position.x - (x0_ + float(nx_) * kCell)});
-    const float gz = std::max({z0_ - position.z, 0.0f, position.z - (z0_ + float(nz_) * kCell)});
+    const float gx = std::max({x0_ - position.x, 0.0f, position.x - (x0_ + float(nx_) * cell_)});
+    const float gz = std::max({z0_ - position.z, 0.0f, position.z - (z0_ + float(nz_) * cell_)});
     if (gx >= kFarthest || gz >= kFarthest) return -1;
     // The position's cell, which may lie outside the grid (by less than 100 units).
-    const int qx = int(std::floor((position.x - x0_) / kCell));
-    const int qz = int(std::floor((position.z - z0_) / kCell));
+    const int qx = int(std::floor((position.x - x0_) / cell_));
+    const int qz = int(std::floor((position.z - z0_) / cell_));
     const int rings = std::max({qx, nx_ - 1 - qx, qz, nz_ - 1 - qz});
 
     float best = kFarthest;
+    float bestSq = kFarthest * kFarthest * (1 + 1e-6f);
     int bestIndex = -1;
     auto look = [&](int cx, int cz) {
         if (cx < 0 || cz < 0 || cx >= nx_ || cz >= nz_) return;
         const size_t c = size_t(cz) * size_t(nx_) + size_t(cx);
         for (uint32_t k = cellStart_[c]; k < cellStart_[c + 1]; ++k) {
             const uint32_t i = points_[k];
-            const float d = std::sqrt(squaredGap(path[i], position));
+            const float sq = squaredGap(path[i], position);
+            // Clearly farther than the best (beyond any rounding of the root
+            // back to the same distance): no root needed.
+            if (sq > bestSq) continue;
+            const float d = std::sqrt(sq);
             // The walk keeps the first of the nearest: the smallest (distance, index).
             if (d < best || (d == best && bestIndex >= 0 && int(i) < bestIndex)) {
                 best = d;
                 bestIndex = int(i);
+                bestSq = best * best * (1 + 1e-6f);
             }
         }
     };
@@ -124,7 +135,7 @@ int PathIndex::search(Vector3 position, const std::vector<Vector3>& path) const 
         // once that is beyond the best distance, with a centimetre to spare
         // for the rounding of cells and distances, no unseen point can be as
         // near, and none can tie.
-        if (r > 0 && float(r - 1) * kCell > best * (1 + 1e-5f) + 0.01f) break;
+        if (r > 0 && float(r - 1) * cell_ > best * (1 + 1e-5f) + 0.01f) break;
         if (r == 0) {
             look(qx, qz);
             continue;

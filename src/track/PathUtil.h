@@ -18,8 +18,9 @@ public:
 };
 
 // The same search without walking the whole path: the points sorted into
-// square cells on the ground, looked through ring by ring outwards from the
-// position until no unseen cell can hold a point as near as the best found.
+// square cells on the ground (sized by how densely the points lie), looked
+// through ring by ring outwards from the position until no unseen cell can
+// hold a point as near as the best found.
 // The answer is the plain walk's, ties to the earliest index included: a
 // long path costs what a short one does.
 //
@@ -28,13 +29,15 @@ public:
 // replaced, never edited in place. Asked about any other list, it walks.
 class PathIndex {
 public:
-    static constexpr float kCell = 2.5f;  // units a side
+    // A cell holds about this many points along a path; between these sizes.
+    static constexpr float kPointsACell = 12, kSmallestCell = 0.5f, kLargestCell = 4;
 
     void build(const std::vector<Vector3>& path);
     bool covers(const std::vector<Vector3>& path) const;
     // GetClosestIndexOnPath(position, path), from the cells when they cover
     // the path.
     int closestIndex(Vector3 position, const std::vector<Vector3>& path) const;
+    float cellSize() const { return cell_; }
 
 private:
     int search(Vector3 position, const std::vector<Vector3>& path) const;
@@ -44,6 +47,7 @@ private:
     size_t size_ = 0;
     Vector3 front_, back_;
     float x0_ = 0, z0_ = 0;  // the grid's corner
+    float cell_ = kLargestCell;  // units a side
     int nx_ = 0, nz_ = 0;
     std::vector<uint32_t> cellStart_;  // nx * nz + 1 offsets into points_
     std::vector<uint32_t> points_;     // point indices, cell by cell, each cell's in order

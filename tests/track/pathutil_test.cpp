@@ -50,7 +50,7 @@ TEST(PathIndex, FindsWhatTheWalkFindsAnywhereOnALongSelfCrossingPath) {
     cells.build(path);
     ASSERT_TRUE(cells.covers(path));
     Random random(7);
-    const float c = PathIndex::kCell;
+    const float c = cells.cellSize();
     int differences = 0, found = 0;
     for (int q = 0; q < 4000; ++q) {
         const Vector3 onPath = path[size_t(random.range(0, 8000))];
@@ -70,11 +70,12 @@ TEST(PathIndex, FindsWhatTheWalkFindsAnywhereOnALongSelfCrossingPath) {
 TEST(PathIndex, TiesAcrossCellsGoToTheEarlierPoint) {
     // The position's own cell holds the later of two points at the same
     // distance; the earlier one sits in the next cell and still wins.
-    const float c = PathIndex::kCell;
+    const float c = PathIndex::kLargestCell;  // two points a unit apart make the largest cells
     const Vector3 at{c * 0.9f, 0, c * 0.5f};
     const std::vector<Vector3> path{{at.x + 0.5f, 0, at.z}, {at.x - 0.5f, 0, at.z}};
     PathIndex cells;
     cells.build(path);
+    ASSERT_EQ(cells.cellSize(), c);
     EXPECT_EQ(PathUtil::GetClosestIndexOnPath(at, path), 0);
     EXPECT_EQ(cells.closestIndex(at, path), 0);
 }
