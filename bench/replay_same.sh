@@ -24,12 +24,18 @@ failed=0
 check() {
     local label="$1"; shift
     rm -rf "$work/data"
+    rm -f "$work/run.replay"
+    local code=0
     timeout 300 "$before" --headless --autoplay --data-dir "$work/data" --record "$work/run.replay" "$@" \
-        >"$work/record.log" 2>&1 || {
-        echo "$label: the recording run failed or did not end:"; tail -3 "$work/record.log"; failed=1; return; }
-    local verdict
+        >"$work/record.log" 2>&1 || code=$?
+    if [[ $code == 124 || ! -s "$work/run.replay" ]]; then
+        echo "$label: the recording run did not end or recorded nothing:"; tail -3 "$work/record.log"; failed=1; return
+    fi
+    local verdict note=""
     verdict="$("$after" --replay "$work/run.replay" 2>&1 | grep '^replay:' | tail -1)"
-    echo "$label: $verdict"
+    # A bot that gave up still leaves a run to compare.
+    [[ $code != 0 ]] && note=" (the recorded run itself ended with: $(grep '^yarnrace: ' "$work/record.log" | grep -v 'first frame\|ran scene\|recorded' | head -1))"
+    echo "$label: $verdict$note"
     [[ "$verdict" == *identical* ]] || failed=1
 }
 for scene in $scenes; do check "$scene" --scene "$scene"; done
