@@ -177,6 +177,28 @@ TEST_P(WorldFromTheMenu, TheSingleRacePageStartsItAndItsResultsLeadBackToTheMenu
 
 INSTANTIATE_TEST_SUITE_P(NewWorlds, WorldFromTheMenu, ::testing::ValuesIn(kWorlds), worldName);
 
+// The hot seat on PIKE LAKE, picked on the hot-seat page by its level arrow:
+// four races on the one level (each player draws once and drives both
+// tracks), the controller handed over between the players, and the result.
+TEST(WorldHotSeat, TheHotSeatPageStartsPikeLakeAndItsFourRacesEndAtTheResult) {
+    LevelRun run;
+    run.engine.addSystem<app::SceneLines>();
+    run.pilot->bots.menu.setPlan(
+        {bots::GameMode::HotSeat, "PIKE LAKE", "EASY", {"MULTIPLAYER", "LEVELARROW_R_MP", "LEVELARROW_R_MP", "RACE_MP"}});
+    ASSERT_TRUE(run.load(LevelCatalogue::game().startScene()));
+    while (!run.pilot->director.runOver() && run.engine.time().time() < 1500) {
+        run.step();
+        ASSERT_EQ(run.pilot->director.failure(run.engine), "");
+    }
+    std::vector<std::string> scenes;
+    for (const std::string& l : Log::lines())
+        if (l.starts_with("scene: ")) scenes.push_back(l.substr(7));
+    const std::vector<std::string> expected = {"Intro",     "NewMenu",          "PIKE_EASY",      "SwitchPlayers_MP",
+                                               "PIKE_EASY", "PIKE_EASY",        "SwitchPlayers_MP", "PIKE_EASY",
+                                               "MultiPlayerEnd", "NewMenu"};
+    EXPECT_EQ(scenes, expected);
+}
+
 // The HARD scenes' predrawn track, for "ZERO" and the cup's warp: a closed
 // loop of markers half a unit over the ground, close enough together for a
 // racer to follow, passing every crystal near enough to take it, and a ZERO
