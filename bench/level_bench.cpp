@@ -115,13 +115,12 @@ BENCHMARK(BM_FootHillsCountDownFrame)->Unit(benchmark::kMicrosecond);
 // load builds in a fresh engine, so it pays for everything made once per run
 // (generated textures, board art, parsed prefabs); a reload is the same
 // level loaded again in the same run.
-void BM_FootHillsLoad(benchmark::State& state) {
-    const bool reload = state.range(0) == 1;
+void loadBenchmark(benchmark::State& state, const std::string& scene, bool reload) {
     uint64_t allocations = 0;
     std::unique_ptr<FootHills> level;
     if (reload) {
         level = std::make_unique<FootHills>();
-        level->engine.scenes().loadScene(LevelCatalogue::game().firstLevelScene());
+        level->engine.scenes().loadScene(scene);
         level->engine.step(kDt);
     }
     for (auto _ : state) {
@@ -132,14 +131,35 @@ void BM_FootHillsLoad(benchmark::State& state) {
             state.ResumeTiming();
         }
         bench::AllocationWatch watch;
-        level->engine.scenes().loadScene(LevelCatalogue::game().firstLevelScene());
+        level->engine.scenes().loadScene(scene);
         level->engine.step(kDt);
         allocations += watch.count();
     }
+    state.SetLabel(scene);
     state.counters["objects"] = double(level->engine.objectCount());
     state.counters["allocs"] = benchmark::Counter(double(allocations), benchmark::Counter::kAvgIterations);
 }
+
+void BM_FootHillsLoad(benchmark::State& state) {
+    loadBenchmark(state, LevelCatalogue::game().firstLevelScene(), state.range(0) == 1);
+}
 BENCHMARK(BM_FootHillsLoad)->Arg(0)->Arg(1)->ArgName("reload")->Unit(benchmark::kMillisecond);
+
+// The levels after FOOT HILLS loaded the same way: the catalogue's level
+// `level` (its menu order) at EASY or HARD.
+void BM_LevelLoad(benchmark::State& state) {
+    const auto& levels = LevelCatalogue::game().levels();
+    const size_t level = size_t(state.range(0));
+    if (level >= levels.size()) {
+        state.SkipWithError("no such level in the catalogue");
+        return;
+    }
+    loadBenchmark(state, state.range(1) ? levels[level].hardScene : levels[level].easyScene, state.range(2) == 1);
+}
+BENCHMARK(BM_LevelLoad)
+    ->ArgsProduct({{1, 2}, {0, 1}, {0, 1}})
+    ->ArgNames({"level", "hard", "reload"})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_FootHillsPlanLoop(benchmark::State& state) {
     FootHills level;

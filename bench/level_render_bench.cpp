@@ -86,7 +86,7 @@ BENCHMARK(BM_RenderFootHills720p)
 // sixth frame from the race start to its end is drawn and timed (the
 // frames between are stepped untimed), so the late race, with the racers
 // bunched and burgers and effects in the air, weighs as much as its start.
-void BM_RenderFootHillsWholeRace720p(benchmark::State& state) {
+void renderWholeRace(benchmark::State& state, const std::string& scene) {
     constexpr int kDrawEvery = 6;
     Log::setEcho(false);
     double seconds = 0;
@@ -107,7 +107,7 @@ void BM_RenderFootHillsWholeRace720p(benchmark::State& state) {
         auto backend = std::make_unique<ScriptedController>();
         bots::Autopilot autopilot(*backend);
         VrRuntime::of(engine).setBackend(std::move(backend));
-        engine.scenes().loadScene(LevelCatalogue::game().firstLevelScene());
+        engine.scenes().loadScene(scene);
         for (int i = 0; i < 130 * 72 && !autopilot.bots.level.raceStarted(); ++i) engine.step(kDt);
         GameObject* p = engine.findWithTag("Player");
         Kitten* player = p ? p->getComponent<Kitten>() : nullptr;
@@ -128,7 +128,7 @@ void BM_RenderFootHillsWholeRace720p(benchmark::State& state) {
         state.SetIterationTime(seconds);
     }
     std::sort(draws.begin(), draws.end());
-    state.SetLabel(renderer);
+    state.SetLabel(renderer + ", " + scene);
     const char* threads = std::getenv("LP_NUM_THREADS");
     state.counters["LP_NUM_THREADS"] = threads ? std::atof(threads) : -1;  // -1: the driver's own choice
     state.counters["frames"] = double(draws.size());
@@ -139,6 +139,27 @@ void BM_RenderFootHillsWholeRace720p(benchmark::State& state) {
     state.counters["drawCalls"] = last.drawCalls;
     state.counters["triangles"] = double(last.triangles);
 }
+void BM_RenderFootHillsWholeRace720p(benchmark::State& state) {
+    renderWholeRace(state, LevelCatalogue::game().firstLevelScene());
+}
 BENCHMARK(BM_RenderFootHillsWholeRace720p)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The levels after FOOT HILLS, raced and drawn the same way: the catalogue's
+// level `level` (its menu order) at EASY or HARD.
+void BM_RenderLevelWholeRace720p(benchmark::State& state) {
+    const auto& levels = LevelCatalogue::game().levels();
+    const size_t level = size_t(state.range(0));
+    if (level >= levels.size()) {
+        state.SkipWithError("no such level in the catalogue");
+        return;
+    }
+    renderWholeRace(state, state.range(1) ? levels[level].hardScene : levels[level].easyScene);
+}
+BENCHMARK(BM_RenderLevelWholeRace720p)
+    ->ArgsProduct({{1, 2}, {0, 1}})
+    ->ArgNames({"level", "hard"})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

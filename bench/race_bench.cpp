@@ -1,9 +1,9 @@
-// Whole FOOT HILLS races, logic and physics (no rendering), as the autopilot
-// draws the loop and races it: every frame from the race start to the race
-// end, not just its first seconds, since the late race (racers bunched on
-// the loop, burgers in the air, coins knocked loose and taken again) costs
-// more than its start. One iteration is one whole race, set up untimed, the same race each
-// time.
+// Whole races, logic and physics (no rendering), as the autopilot draws the
+// loop and races it, on FOOT HILLS and on the levels after it: every frame
+// from the race start to the race end, not just its first seconds, since the
+// late race (racers bunched on the loop, burgers in the air, coins knocked
+// loose and taken again) costs more than its start. One iteration is one
+// whole race, set up untimed, the same race each time.
 //
 // Counters: the mean frame ("us/frame"), the median and the 99th percentile
 // of the frames, the heap allocations per frame, the share of frames that
@@ -65,8 +65,8 @@ struct WholeRace {
     }
     // A fresh level, drawn by the autopilot up to the race start, on a path
     // of `points` points (0: as drawn).
-    bool toRaceStart(int points) {
-        if (!engine.scenes().loadScene(LevelCatalogue::game().firstLevelScene())) return false;
+    bool toRaceStart(int points, const std::string& scene = LevelCatalogue::game().firstLevelScene()) {
+        if (!engine.scenes().loadScene(scene)) return false;
         for (int i = 0; i < 130 * 72; ++i) {
             engine.step(kDt);
             if (Yarn* y = yarn(); y && y->raceStart) break;
@@ -159,15 +159,15 @@ struct RaceFigures {
     return race.over();
 }
 
-void BM_FootHillsWholeRace(benchmark::State& state) {
-    const int points = int(state.range(0));
+// Races `scene` as a benchmark: the shared body of the level benchmarks.
+void raceBenchmark(benchmark::State& state, const std::string& scene, int points) {
     RaceFigures all;
     size_t pathPoints = 0;
     for (auto _ : state) {
         // A fresh engine each time, so every iteration races the same race
         // (the one `yarnrace --headless --autoplay` races).
         WholeRace race;
-        if (!race.toRaceStart(points)) {
+        if (!race.toRaceStart(points, scene)) {
             state.SkipWithError("the race did not start");
             return;
         }
@@ -192,6 +192,7 @@ void BM_FootHillsWholeRace(benchmark::State& state) {
     std::vector<double> sorted = all.frameSeconds;
     std::sort(sorted.begin(), sorted.end());
     auto percentile = [&](double p) { return sorted[std::min(sorted.size() - 1, size_t(p * double(sorted.size())))]; };
+    state.SetLabel(scene);
     state.counters["path"] = double(pathPoints);
     state.counters["frames"] = frames / double(state.iterations());
     state.counters["us/frame"] = total / frames * 1e6;
@@ -202,11 +203,33 @@ void BM_FootHillsWholeRace(benchmark::State& state) {
     state.counters["steady_frames"] = double(all.steadyFrames) / double(state.iterations());
     state.counters["steady_allocs"] = double(all.steadyAllocations) / double(state.iterations());
 }
+
+void BM_FootHillsWholeRace(benchmark::State& state) {
+    raceBenchmark(state, LevelCatalogue::game().firstLevelScene(), int(state.range(0)));
+}
 BENCHMARK(BM_FootHillsWholeRace)
     ->Arg(0)
     ->Arg(2000)
     ->Arg(8000)
     ->ArgName("points")
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+// The other levels as drawn: the catalogue's level `level` (its menu order)
+// at EASY or HARD.
+void BM_LevelWholeRace(benchmark::State& state) {
+    const auto& levels = LevelCatalogue::game().levels();
+    const size_t level = size_t(state.range(0));
+    if (level >= levels.size()) {
+        state.SkipWithError("no such level in the catalogue");
+        return;
+    }
+    raceBenchmark(state, state.range(1) ? levels[level].hardScene : levels[level].easyScene, 0);
+}
+BENCHMARK(BM_LevelWholeRace)
+    ->ArgsProduct({{1, 2}, {0, 1}})
+    ->ArgNames({"level", "hard"})
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
