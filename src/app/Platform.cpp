@@ -67,6 +67,12 @@ std::unique_ptr<ControllerBackend> chooseController(Engine& engine, const Platfo
 bool installPlatform(Engine& engine, const PlatformOptions& options) {
     registerComponents();
     LevelCatalogue::game();  // read now, so a fault in it is logged at start-up
+    // A session that could not read a busy save file must not undo progress
+    // in it when it writes its own.
+    engine.prefs().setKeepRule([](std::string_view key, const PreferenceStore::Value& inFile,
+                                  const PreferenceStore::Value& written) {
+        return keys::keptProgress(key, inFile, written);
+    });
     engine.ensureSystem<SdlEvents>();
     installRenderAssets(engine, options.contentDir);
     standingsart::install(engine.assets());

@@ -1,5 +1,7 @@
 #include "game/StoredKeys.h"
 
+#include <algorithm>
+
 namespace yr::keys {
 
 FloatKey cupScore(std::string_view character) { return FloatKey{std::string(character) + "_SCORE"}; }
@@ -45,6 +47,31 @@ QualityPreset qualityPreset(int value) {
         case 5: return {"highroller", 1.5f, 2};
         default: return {"", 1.0f, 2};
     }
+}
+
+PreferenceStore::Value keptProgress(std::string_view key, const PreferenceStore::Value& inFile,
+                                    const PreferenceStore::Value& written, const LevelCatalogue& catalogue) {
+    const int* fileFlag = std::get_if<int>(&inFile);
+    const int* newFlag = std::get_if<int>(&written);
+    const float* fileTime = std::get_if<float>(&inFile);
+    const float* newTime = std::get_if<float>(&written);
+    auto named = [&](const auto& k) { return std::string_view(k.name) == key; };
+    if (fileFlag && newFlag) {
+        bool once = named(GoldTrophy) || named(SilverTrophy) || named(BronzeTrophy) || named(ParticipationAward);
+        for (const std::string& scene : catalogue.levelScenes()) once = once || named(goldenBurger(scene));
+        if (once) return std::max(*fileFlag, *newFlag);
+    }
+    if (fileTime && newTime) {
+        bool best = false;
+        for (const std::string& scene : catalogue.levelScenes()) best = best || named(bestTime(scene));
+        for (const CatalogueLevel& level : catalogue.levels()) best = best || named(bestTime(level.hardScene, true));
+        if (best) {
+            if (!hasBestTime(*fileTime)) return *newTime;
+            if (!hasBestTime(*newTime)) return *fileTime;
+            return std::min(*fileTime, *newTime);
+        }
+    }
+    return written;
 }
 
 std::vector<KeyInfo> everyKey(const LevelCatalogue& catalogue) {

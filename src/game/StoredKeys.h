@@ -149,6 +149,16 @@ struct QualityPreset {
 QualityPreset qualityPreset(int value);
 inline constexpr int kFirstRunQuality = 4;  // `basic`, written at start-up over a stored 0
 
+// --- Progress written blind ----------------------------------------------------------
+// The value a key keeps when a session that could not read the save file
+// (another program held it) wrote the key meanwhile, and the file, once free,
+// holds a value of its own: a trophy or golden burger stays won, a best time
+// stays the lower of the two (0 meaning none); every other key takes the
+// session's write. Installed as the preference store's keep rule.
+PreferenceStore::Value keptProgress(std::string_view key, const PreferenceStore::Value& inFile,
+                                    const PreferenceStore::Value& written,
+                                    const LevelCatalogue& catalogue = LevelCatalogue::game());
+
 // --- The whole list ----------------------------------------------------------------
 
 struct KeyInfo {

@@ -161,3 +161,28 @@ TEST(StoredKeys, FamiliesAndValueMeanings) {
 }
 
 }  // namespace
+
+// A session that could not read a busy save file writes blind; once the file
+// is free, what it holds of progress that only improves must survive.
+TEST(StoredKeys, ProgressWrittenBlindKeepsTheBetterOfFileAndSession) {
+    using V = PreferenceStore::Value;
+    const struct {
+        const char* key;
+        V inFile, written, kept;
+    } cases[] = {
+        {"GoldTrophy", V{1}, V{0}, V{1}},                      // won stays won
+        {"ParticipationAward", V{0}, V{1}, V{1}},
+        {"GoldenBurger_PIKE_DIFFICULT", V{1}, V{0}, V{1}},
+        {"SHOEMOUNTAIN_EASY", V{25.5f}, V{31.0f}, V{25.5f}},   // the lower time
+        {"SHOEMOUNTAIN_EASY", V{31.0f}, V{25.5f}, V{25.5f}},
+        {"SHOEMOUNTAIN_DIFFICULT_ZERO", V{0.0f}, V{40.0f}, V{40.0f}},  // 0 is no time
+        {"PIKE_EASY", V{40.0f}, V{0.0f}, V{40.0f}},
+        {"CUP", V{1}, V{0}, V{0}},                             // flow state: the session's
+        {"LUDO_SCORE", V{12.0f}, V{3.0f}, V{3.0f}},            // the running cup's points
+        {"SHOEMOUNTAIN_EASY_ZERO", V{25.0f}, V{31.0f}, V{31.0f}},  // no such best time
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(keys::keptProgress(c.key, c.inFile, c.written), c.kept);
+    }
+}

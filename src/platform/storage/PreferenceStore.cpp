@@ -274,11 +274,18 @@ bool PreferenceStore::retry() {
             close();
             return false;
         }
-        // The file's values, with the session's own writes over them.
+        // The file's values, with the session's own writes over them, unless
+        // the keep rule prefers what the file holds.
         Cache merged = pendingClearAll_ ? Cache{} : std::move(rows);
-        for (const auto& [key, value] : pending_) {
-            if (value) merged[key] = *value;
-            else merged.erase(key);
+        for (auto& [key, value] : pending_) {
+            if (!value) {
+                merged.erase(key);
+                continue;
+            }
+            auto inFile = merged.find(key);
+            if (keepRule_ && inFile != merged.end() && inFile->second.index() == value->index())
+                *value = keepRule_(key, inFile->second, *value);
+            merged[key] = *value;
         }
         cache_ = std::move(merged);
         waiting_ = false;

@@ -16,12 +16,16 @@
 // the file again; once it is free the session's writes go into it, in one
 // transaction, over the file's values for those keys, and the file's values
 // for every other key are read in. A write that fails later (a full disk)
-// waits the same way.
+// waits the same way. Where the file holds a value of its own for a key the
+// session wrote meanwhile, the keep rule (if one is set) picks which stays:
+// a session that could not read the file wrote blind, and progress that only
+// ever improves must not be lost to it.
 //
 // A stored value that does not fit its type (a 64-bit number under an int
 // key, say) is named in the log and reads as absent, and stays in the file
 // until it is written.
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -80,6 +84,11 @@ public:
     // Tries the file once, without waiting for a lock; true when every write
     // of the session is in it.
     bool retry();
+    // Which value stays when the file, once free again, holds `inFile` for a
+    // key the session wrote as `written` while it waited. Without a rule the
+    // session's write stays. Only called for values of the same type.
+    using KeepRule = std::function<Value(std::string_view key, const Value& inFile, const Value& written)>;
+    void setKeepRule(KeepRule rule) { keepRule_ = std::move(rule); }
 
 private:
     PreferenceStore() = default;
@@ -113,6 +122,7 @@ private:
     bool locked_ = false;           // ... because another program holds it
     bool readRows_ = false;         // the file's rows have been read once
     bool rowFaultsNamed_ = false;   // ... and the ones that do not fit their kind named
+    KeepRule keepRule_;             // picks between the file's value and a blind write
 };
 
 }  // namespace yr

@@ -165,6 +165,41 @@ TEST(PreferenceStore, AFileHeldByAnotherProgramGetsTheSessionsWritesOnceItIsFree
     }
 }
 
+// Under an exclusive lock the session reads nothing, so a race won then
+// writes its time as if none were stored: the keep rule decides, once the
+// file is free, whether the file's own value stays.
+TEST(PreferenceStore, TheKeepRulePicksBetweenTheFilesValueAndABlindWrite) {
+    TempDir dir;
+    const std::string path = dir.file("prefs.sqlite3");
+    {
+        auto first = PreferenceStore::open(path);
+        first->setFloat("SHOEMOUNTAIN_EASY", 25.5f);
+        first->setFloat("PIKE_EASY", 50.0f);
+    }
+    HeldFile held(path, "BEGIN EXCLUSIVE");
+    auto store = PreferenceStore::open(path, std::chrono::milliseconds(0));
+    ASSERT_TRUE(store->lockedByAnotherProgram());
+    // The lower time stays, for one key only; the other key shows the rule is
+    // asked about the keys the session wrote, not the rest of the file.
+    store->setKeepRule([](std::string_view key, const PreferenceStore::Value& inFile,
+                          const PreferenceStore::Value& written) {
+        if (key != "SHOEMOUNTAIN_EASY") return written;
+        return PreferenceStore::Value{std::min(std::get<float>(inFile), std::get<float>(written))};
+    });
+    store->setFloat("SHOEMOUNTAIN_EASY", 31.0f);
+    store->setFloat("PIKE_EASY", 60.0f);
+    store->setFloat("DOGGO_EASY", 70.0f);
+    held.letGo();
+    ASSERT_TRUE(store->retry());
+    EXPECT_EQ(store->getFloat("SHOEMOUNTAIN_EASY"), 25.5f) << "the file's better time is kept";
+    EXPECT_EQ(store->getFloat("PIKE_EASY"), 60.0f) << "without the rule's say, the session's write stays";
+    store.reset();
+    store = PreferenceStore::open(path);
+    EXPECT_EQ(store->getFloat("SHOEMOUNTAIN_EASY"), 25.5f);
+    EXPECT_EQ(store->getFloat("PIKE_EASY"), 60.0f);
+    EXPECT_EQ(store->getFloat("DOGGO_EASY"), 70.0f);
+}
+
 // The game's own loop tries the file every two seconds and tells the player
 // on screen, for as long as it takes, that progress is not being saved.
 TEST(PreferenceStore, TheGameSaysOnScreenThatProgressIsNotSavedAndKeepsTrying) {
