@@ -161,6 +161,12 @@ BENCHMARK(BM_LevelLoad)
     ->ArgNames({"level", "hard", "reload"})
     ->Unit(benchmark::kMillisecond);
 
+// The Rad Ivo's level, the cup's last, loaded the same way.
+void BM_FinalLevelLoad(benchmark::State& state) {
+    loadBenchmark(state, LevelCatalogue::game().finalLevel().scene, state.range(0) == 1);
+}
+BENCHMARK(BM_FinalLevelLoad)->Arg(0)->Arg(1)->ArgName("reload")->Unit(benchmark::kMillisecond);
+
 void BM_FootHillsPlanLoop(benchmark::State& state) {
     FootHills level;
     if (!level.restart()) {

@@ -162,4 +162,10 @@ BENCHMARK(BM_RenderLevelWholeRace720p)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
+// The Rad Ivo's level, the cup's last, raced and drawn the same way.
+void BM_RenderFinalLevelWholeRace720p(benchmark::State& state) {
+    renderWholeRace(state, LevelCatalogue::game().finalLevel().scene);
+}
+BENCHMARK(BM_RenderFinalLevelWholeRace720p)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -234,4 +234,10 @@ BENCHMARK(BM_LevelWholeRace)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
+// The Rad Ivo's level, the cup's last, as drawn.
+void BM_FinalLevelWholeRace(benchmark::State& state) {
+    raceBenchmark(state, LevelCatalogue::game().finalLevel().scene, 0);
+}
+BENCHMARK(BM_FinalLevelWholeRace)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -218,6 +218,38 @@ def pike_lake_hard(x, z):
     return pike_lake(x, z, deep_drop=5.5) + HARD_SINK
 
 
+# RAD IVO: the Rad Ivo's home is an island in the sky; its top stands this
+# high over the terrain's foot, which lies down in the clouds.
+RAD_IVO_TOP = 32.0
+
+
+def rad_ivo(x, z):
+    """RAD IVO: a round island above the clouds, its top a wide lawn of the
+    palace with soft swells, its rim falling steeply to the cloud sea all
+    round, a little higher at the back where the Rad Ivo's throne stands."""
+    r = math.hypot(x / 96.0, (z + 12.0) / 90.0)
+    swell = 0.5 * math.sin(x * 0.09 + 0.7) * math.sin(z * 0.08 - 0.3) + 0.3 * math.sin(x * 0.05 + z * 0.04)
+    # The dais behind the loop, under the throne.
+    dais = 0.9 * (1.0 - smoothstep(0.3, 1.0, math.hypot((x - 52.0) / 16.0, (z + 62.0) / 16.0)))
+    top = RAD_IVO_TOP + swell + dais
+    # The cliff: the rim falls away, ragged, to the clouds below.
+    ragged = 0.06 * (fbm(x / 18.0 + 4.1, z / 18.0 - 1.3, 41) - 0.5)
+    fall = smoothstep(0.96 + ragged, 1.16 + ragged, r)
+    return top * (1.0 - fall) + 2.0 * fall
+
+
+# The constellations' night meadow: flat where the figures are drawn, with
+# low dark hills round it to stand against the stars.
+def night_meadow(x, z):
+    """NIGHT SKY: a flat meadow under the stars, wide enough for every
+    figure, ringed by low rolling hills that stand against the sky."""
+    e = math.hypot(x / 62.0, (z + 14.0) / 58.0)
+    rim = smoothstep(1.0, 1.7, e)
+    back = 0.6 + 0.4 * smoothstep(30.0, -90.0, z)
+    hills = (2.0 + 12.0 * fbm(x / 40.0 + 2.3, z / 40.0 + 5.9, 53)) * back
+    return 2.0 + hills * rim
+
+
 LEVELS = [
     # name, function, terrain width and length, full height, pixels a side
     ("FootHillsHeight", foot_hills, 240.0, 240.0, 20.0, 97),
@@ -226,6 +258,8 @@ LEVELS = [
     ("ShaveIceHardHeight", shave_ice_hard, 240.0, 240.0, 36.0, 193),
     ("PikeLakeHeight", pike_lake, 240.0, 240.0, 20.0, 161),
     ("PikeLakeHardHeight", pike_lake_hard, 240.0, 240.0, 28.0, 193),
+    ("RadIvoHeight", rad_ivo, 260.0, 260.0, 36.0, 177),
+    ("NightMeadowHeight", night_meadow, 240.0, 240.0, 18.0, 97),
 ]
 
 
