@@ -171,7 +171,8 @@ public:
     // Orders allPlayers by stored cup score, highest first.
     void arrangePlayers();
     // Takes the level's "PredrawnTrack" markers as the path of every racer.
-    void loadPreDrawnTrack();
+    // False, with one log line, when the level has no predrawn track.
+    bool loadPreDrawnTrack();
     // The character of this racer: the name of its active model, or "".
     const std::string& characterName() const;
 

@@ -264,11 +264,16 @@ void Kitten::onStart() {
     hitWithBurgerTime = -1;
     raceStartTimeStamp = -1;
 
-    // 22. A predrawn track skips the drawing: the count-down starts now.
+    // 22. A predrawn track skips the drawing: the count-down starts now. A
+    // level without one is drawn as usual rather than raced on no path, and
+    // its time is a drawn race's.
     if (!competitor && predrawnTrackBool) {
-        loadPreDrawnTrack();
-        if (GameObject* y = findObject("Yarn"))
-            if (auto* yarn = y->getComponent<Yarn>()) yarn->skipDrawing();
+        if (loadPreDrawnTrack()) {
+            if (GameObject* y = findObject("Yarn"))
+                if (auto* yarn = y->getComponent<Yarn>()) yarn->skipDrawing();
+        } else {
+            predrawnTrackBool = false;
+        }
     }
 }
 
@@ -312,12 +317,15 @@ void Kitten::arrangePlayers() {
     });
 }
 
-void Kitten::loadPreDrawnTrack() {
-    if (competitor) return;
+bool Kitten::loadPreDrawnTrack() {
+    if (competitor) return false;
     GameObject* markers = findObject("PredrawnTrack");
     if (!markers || markers->transform().childCount() == 0) {
-        Log::warning(gameObject().name() + ": the level has no \"PredrawnTrack\" markers; the racers keep their path");
-        return;
+        const LevelFlow* flow = flowLogic();
+        const std::string level = flow ? flow->returnTheCurrentLevelName() : engine().scenes().activeScene().name;
+        Log::warning(level + ": a race on the predrawn track was asked for, but the level has no \"PredrawnTrack\" "
+                             "markers; the track is drawn instead");
+        return false;
     }
     for (Transform* marker : markers->transform().children()) predrawnPos->push_back(marker->position());
     // The loop closes on its start.
@@ -329,6 +337,7 @@ void Kitten::loadPreDrawnTrack() {
     savedPositions = predrawnPos;
     visualizeTrack();
     setCameraToFollowMe();
+    return true;
 }
 
 // Most coins first; among equals the order they had, so the board does not

@@ -49,7 +49,7 @@ protected:
         ASSERT_TRUE(run.load(kLevel));
         ASSERT_TRUE(run.runUntil([&] { return run.yarn()->raceStart; }, kTwoMinutes));
         for (GameObject* c : run.engine.findObjectsWithTag("Coin")) coins.push_back(c->ref());
-        ASSERT_EQ(coins.size(), 14u);
+        ASSERT_EQ(coins.size(), 26u);  // the crystals FOOT HILLS lays out
     }
     Kitten& competitor(size_t i) { return *run.engine.findObjectsWithTag("Competitor").at(i)->getComponent<Kitten>(); }
     // Takes a competitor out of the race: it stands where it is.

@@ -94,19 +94,35 @@ TEST_P(CompetitorsRace, EveryCompetitorLapsAndLeansIntoTheLoopsBends) {
         turn += CatAI::AngleDir(in, out, Vector3::up()) * Vector3::angle(in, out);
     }
     ASSERT_GT(turn, 240) << "the loop turns right (the bend back into its start aside)";
+    // The lean is summed with the sign of the bend it meets: the way the path
+    // turns from the racer's own point to its look-ahead point. A loop whose
+    // crystals zigzag bends both ways, so leaning into each bend is what
+    // counts, not leaning to the loop's side.
+    auto indexOf = [&](Vector3 p) {
+        for (size_t i = 0; i < path->size(); ++i)
+            if ((*path)[i] == p) return i;
+        return path->size();
+    };
+    auto direction = [&](size_t i) { return (*path)[i] - (*path)[i == 0 ? path->size() - 1 : i - 1]; };
     std::vector<double> lean(drivers.size(), 0.0);
     const float end = run.levelTime() + 60;
     while (run.levelTime() < end) {
         run.step();
-        for (size_t c = 0; c < drivers.size(); ++c)
-            if (drivers[c]->onPath) lean[c] += drivers[c]->leanAngle * LevelRun::kDt;
+        for (size_t c = 0; c < drivers.size(); ++c) {
+            if (!drivers[c]->onPath) continue;
+            const size_t here = indexOf(drivers[c]->currentClosestPathPoint),
+                         ahead = indexOf(drivers[c]->closestPathPointToAheadPos);
+            if (here >= path->size() || ahead >= path->size()) continue;
+            const float bend = CatAI::AngleDir(direction(here), direction(ahead), Vector3::up());
+            lean[c] += drivers[c]->leanAngle * bend * LevelRun::kDt;
+        }
     }
     for (size_t c = 0; c < drivers.size(); ++c) {
         // A very careful driver (MITTENS, 0.9) looks ahead less far than the
         // point its racer steers for; the path there runs straighter than
         // the racer's heading, so the rule leans it out of the bend instead.
         if (drivers[c]->carefulness > 0.8f) continue;
-        EXPECT_LT(lean[c], 0) << drivers[c]->kitten->characterName() << " leans out of the loop";
+        EXPECT_LT(lean[c], 0) << drivers[c]->kitten->characterName() << " leans out of the bends";
     }
     for (const auto& t : run.autopilot->race().tallies()) {
         if (t.you) continue;

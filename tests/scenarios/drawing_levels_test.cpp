@@ -236,10 +236,19 @@ TEST_F(FootHillsPictures, DrawingShowsTheYarnItsTrailAndTheTextsAndTheStartShows
     expectInView(yarn->starStuffSymbol.get(), "the crystal icon");
     if (auto* gfx = run.engine.system<GlRenderSystem>()) {
         const Image picture = gfx->renderNow(run.engine);
+        // Round where the ball's centre falls, since the pointer's line or a
+        // crystal may cross its middle pixel.
         const OnScreen at = project(ball.transform().position());
-        const Color c = picture.pixel(at.x * picture.width / run.engine.screen().width,
-                                      at.y * picture.height / run.engine.screen().height);
-        EXPECT_GT(c.r, c.g + 0.2f) << "the yarn's pink, not the grass, where the yarn is";
+        const int cx = at.x * picture.width / run.engine.screen().width,
+                  cy = at.y * picture.height / run.engine.screen().height;
+        int pink = 0;
+        for (int y = cy - 4; y <= cy + 4; ++y)
+            for (int x = cx - 4; x <= cx + 4; ++x) {
+                if (x < 0 || y < 0 || x >= picture.width || y >= picture.height) continue;
+                const Color c = picture.pixel(x, y);
+                pink += c.r > c.g + 0.2f;
+            }
+        EXPECT_GE(pink, 20) << "the yarn's pink, not the grass, round where the yarn is";
     }
 
     // Just after the start: the start mark over the racers.

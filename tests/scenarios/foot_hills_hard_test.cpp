@@ -7,7 +7,9 @@
 #include "objects/GhostCat.h"
 #include "objects/monocatBottle.h"
 #include "objects/monocatCattail.h"
+#include "game/StoredKeys.h"
 #include "platform/physics/Physics.h"
+#include "track/PathUtil.h"
 
 using namespace yr;
 using yr::test::LevelRun;
@@ -177,4 +179,91 @@ TEST_F(FootHillsHard, TheGhostCatWalksItsRoundOfMarkersAndItsTrailFades) {
     const size_t pieces = run.engine.findObjectsOfType<GhostCatPieceDisappear>().size();
     EXPECT_GE(pieces, 11u);
     EXPECT_LE(pieces, 13u);
+}
+
+// The level asked for on its predrawn track races a closed loop on the
+// ground through the crystals, with no drawing.
+TEST(FootHillsHardZero, RacesOnTheLevelsOwnLoopThroughItsCrystals) {
+    LevelRun run;
+    keys::Predrawn.write(run.engine.prefs(), 1);
+    ASSERT_TRUE(run.load(kLevel));
+    Kitten* player = run.player();
+    ASSERT_TRUE(player->predrawnTrackBool);
+    const std::vector<Vector3>& path = *player->savedPositions;
+    const size_t markers = run.find("PredrawnTrack")->transform().childCount();
+    ASSERT_GE(markers, 20u);
+    ASSERT_EQ(path.size(), markers + 2);
+    EXPECT_EQ(path[markers], path[0]);
+    EXPECT_TRUE(run.yarn()->allYarnUsed) << "no drawing";
+    // On the ground: each point half a unit up, where the yarn's centre rolls.
+    for (size_t i = 0; i < markers; ++i) {
+        RaycastHit ground;
+        ASSERT_TRUE(physics::raycast(run.engine, path[i] + Vector3(0, 20, 0), Vector3::down(), ground));
+        EXPECT_NEAR(path[i].y - ground.point.y, 0.5f, 0.1f) << "point " << i;
+    }
+    // Through the crystals: every one lies within a racer's reach of the loop
+    // or within a hunt of it.
+    int onTheLoop = 0;
+    for (GameObject* c : run.engine.findObjectsWithTag("Coin")) {
+        const Vector3 p = c->transform().position();
+        const float d = Vector3::distance(p, PathUtil::GetClosestPointOnPath(p, path));
+        EXPECT_LT(d, 6.0f) << c->name() << " at " << p.x << ", " << p.z;
+        onTheLoop += d < 2.0f;
+    }
+    EXPECT_GE(onTheLoop, 14);
+    ASSERT_TRUE(run.runUntil([&] { return run.yarn()->raceStart; }, 5.0f));
+}
+
+// The ground ends in a rim of stones round the meadow, and nothing the game
+// pushes gets past it.
+constexpr Vector2 kRimCentre{0, -8};
+constexpr float kRimRadius = 62;
+
+float fromRimCentre(Vector3 p) { return Vector2::distance({p.x, p.z}, kRimCentre); }
+
+TEST_F(FootHillsHard, TheYarnThrownAcrossByTheRadIvoTeleportAndRolledOnStaysInsideTheRim) {
+    run.runUntil([&] { return run.autopilot->drawing() && yarn->savedPositions->size() > 4; }, 10);
+    // Only the rim may stop it here: the trees go.
+    for (const char* group : {"Woods", "Grove"}) run.find(group)->setActive(false);
+    GameObject& ball = yarn->gameObject();
+    const Vector3 landing = at("Teleports/RadIvoLanding");
+    ball.transform().setPosition(at("Teleports/RadIvoTeleport") + Vector3(0.2f, 0.6f, 0.1f));
+    run.step(3);
+    ASSERT_LT(Vector3::distance(ball.transform().position(), landing), 1.5f) << "thrown across the map";
+    // The button held and the yarn pulled hard for the far north, beyond the
+    // rim, for half a minute.
+    run.takeOver();
+    run.controller->hand(Hand::Right).connected = true;
+    run.controller->hand(Hand::Right).primary = true;
+    float farthest = 0;
+    for (int i = 0; i < 72 * 30; ++i) {
+        yarn->mousePause = false;
+        yarn->playerLooksAt = {landing.x, 0, 400};
+        run.step();
+        const Vector3 p = ball.transform().position();
+        ASSERT_LT(fromRimCentre(p), kRimRadius) << "past the rim at " << p.x << ", " << p.z;
+        farthest = std::max(farthest, fromRimCentre(p));
+    }
+    EXPECT_GT(farthest, kRimRadius - 3) << "it got to the rim";
+    EXPECT_EQ(run.yarn(), yarn) << "still the same level: it never fell off the world";
+}
+
+TEST_F(FootHillsHard, ARacerDrivingAtTheRimIsStoppedByIt) {
+    race();
+    for (const char* group : {"Woods", "Grove"}) run.find(group)->setActive(false);
+    // Due east, 8 units inside the rim, at twice a racer's top speed.
+    const Vector3 start{kRimCentre.x + kRimRadius - 8, 0, kRimCentre.y};
+    RaycastHit ground;
+    ASSERT_TRUE(physics::raycast(run.engine, start + Vector3(0, 60, 0), Vector3::down(), ground));
+    cat->sleeping = true;  // nobody steers it back to its path
+    cat->transform().setPositionAndRotation(ground.point + Vector3(0, 1.5f, 0), Quaternion::euler(0, 90, 0));
+    cat->rigidbody->setVelocity({16, 0, 0});
+    float farthest = 0;
+    for (int i = 0; i < 72 * 3; ++i) {
+        run.step();
+        const Vector3 p = cat->transform().position();
+        ASSERT_LT(fromRimCentre(p), kRimRadius) << "past the rim at " << p.x << ", " << p.z;
+        farthest = std::max(farthest, fromRimCentre(p));
+    }
+    EXPECT_GT(farthest, kRimRadius - 3) << "it got to the rim";
 }

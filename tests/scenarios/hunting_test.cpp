@@ -122,6 +122,11 @@ TEST_P(Hunting, AFullTemperShootsTheRacerAheadButNeverThroughABoulder) {
         if (blocked) boulder->transform().setPosition(t.position() + t.forward() * 3.2f + Vector3(0, -0.5f, 0));
         k.collectedElement.name = "BURGER";
         k.amountOfBurgers = 10;
+        // Rays see the world as its last physics step left it, and a frame at
+        // 72 a second may hold none: two frames take the moves in first, with
+        // the temper still low.
+        ai.agroMeter = 0;
+        run.step(2);
         ai.agroMeter = 100;
         run.step();
         EXPECT_EQ(k.amountOfBurgers < 10, !blocked);

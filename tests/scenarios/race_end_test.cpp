@@ -30,8 +30,10 @@ struct ShortRace {
         keys::Predrawn.write(run.engine.prefs(), 1);
         for (auto [key, value] : keys) key->write(run.engine.prefs(), value);
         EXPECT_TRUE(run.load(kLevel));
-        // The counts are the tests' own: nobody drives into a coin.
+        // The counts are the tests' own: nobody drives into a coin, and no
+        // crate hands out burgers that would knock coins loose.
         run.takeTheCoinsAway();
+        for (GameObject* crate : run.engine.findObjectsWithTag("SabotageElement")) crate->setActive(false);
         player = run.player();
         player->levelTimeComplete = timeLimit;
         EXPECT_TRUE(run.runUntil([&] { return run.yarn()->raceStart; }, 5.0f));

@@ -69,6 +69,8 @@ TEST(Racing, EveryRacerLapsTheDrawnLoopAndDrivesAndBrakesWithItsPoses) {
     ASSERT_TRUE(run.load(kLevel));
     ASSERT_TRUE(run.runUntil([&] { return run.autopilot->raceStarted(); }, 130));
     run.takeTheCoinsAway();
+    // Laps take their time; the level's own clock would end the race first.
+    run.player()->levelTimeComplete = 600;
     const float start = run.levelTime();
     // The racers drive: the player's racer with the trigger held leans
     // forward on its driving layer.

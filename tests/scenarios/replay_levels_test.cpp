@@ -41,6 +41,7 @@ FrameTimes windowLike() {
 struct Recording {
     std::string path;
     long frames = 0;
+    long raceStart = -1;  // the frame the stretch counts from
     bool level = true;  // false: the scene has no yarn to draw with, and nothing was played
 };
 
@@ -61,8 +62,10 @@ Recording recordLevel(const test::TempDir& dir, const std::string& scene, const 
             rec.level = false;
             break;
         }
-        if (from < 0 && (seconds < 0 ? run.autopilot->race().resultsShown() : run.autopilot->raceStarted()))
+        if (from < 0 && (seconds < 0 ? run.autopilot->race().resultsShown() : run.autopilot->raceStarted())) {
             from = run.levelTime();
+            rec.raceStart = rec.frames;
+        }
         // Confirmed results leave for the menu: the level's own frames end here.
         if (run.engine.scenes().hasPendingLoad()) break;
         if (run.levelTime() > 400) {
@@ -150,7 +153,10 @@ TEST(ReplayFootHills, UnevenFrameTimesPlayBackIdentically) {
 TEST(ReplayFootHills, AReplayThatPartsNamesTheRacerAndTheField) {
     test::TempDir dir;
     const Recording rec = recordLevel(dir, LevelCatalogue::game().firstLevelScene(), steady);
-    const long at = rec.frames - 10;  // racing by then
+    // A second into the race: racing, and before the player's racer reaches
+    // a crate, so the weapon changed there fires nothing either way.
+    ASSERT_GT(rec.raceStart, 0);
+    const long at = rec.raceStart + 72;
     struct Case {
         const char* what;
         std::function<void(Kitten&)> tweak;

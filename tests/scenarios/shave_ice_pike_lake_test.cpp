@@ -275,7 +275,8 @@ protected:
 };
 
 TEST_F(RacingOn, OnTheFrozenLakeARacerSlidesFartherThanOnTheSnow) {
-    start("SHAVEICE_EASY");
+    // The hard scene: the easy one has no predrawn track, and is drawn.
+    start("SHAVEICE_DIFFICULT");
     LevelRun& run = *level;
     GameObject* lake = run.find("FrozenLake");
     ASSERT_NE(lake, nullptr);
