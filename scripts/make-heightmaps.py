@@ -193,8 +193,8 @@ def pike_lake(x, z, deep_drop=1.45):
     inside = max(d for d, _ in waters)
     if inside <= 0.0:
         # A beach: the land falls to the water's edge over 18 units. Racers
-        # stay level as they drive, so a heavy one stalls on a slope much
-        # steeper than 6 degrees.
+        # stay level as they drive, so a heavy one can stall on a bank of 10
+        # degrees.
         t = smoothstep(-18.0, 0.0, inside)
         return land * (1.0 - t) + (PIKE_WATER + 0.05) * t
     # In the water: down to the shelf over 8 units from the edge, flat for a
