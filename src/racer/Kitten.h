@@ -336,6 +336,9 @@ private:
     void showFace(int face);
     // The player's racer: this one, or the one a competitor reports to.
     Kitten* playersRacer() const;
+    // The race has ended (the player's racer stopped the clock): the coins
+    // each racer holds are its result, already scored and shown.
+    bool raceOver() const;
     Ref<BoxCollider> box_;        // the racer's own box, looked up when created
     Ref<AudioSource> engineSound_;  // the racer's purr, looked up when created
 };

@@ -31,7 +31,9 @@ void Kitten::hitWithBurger() {
         a->setLayerWeight(5, 1);
     }
     if (SoundLibrary* s = soundLib.get()) s->playBurgerHitSound();
-    if (amountOfCoins > 0) dropCoin();
+    // A burger landing after the end knocks no coin loose: the count is the
+    // race's result.
+    if (amountOfCoins > 0 && !raceOver()) dropCoin();
 }
 
 void Kitten::hitByBurgerFrom(const Ref<GameObject>& thrower) {

@@ -77,6 +77,10 @@ void Kitten::collectCoin(GameObject& coin) {
     // off, but a racer may hear of it in the same step as the first one.
     auto* intelligence = coin.getComponent<CoinIntelligence>();
     if (intelligence && intelligence->destroyForRealz) return;
+    // After the end a racer still rolling leaves the coin where it lies: the
+    // cup and hot-seat points and the final board were written from the
+    // counts at the end.
+    if (raceOver()) return;
     showFace(kFaceHappy);
     // A streak: each coin within 2 s of the one before; from the fourth on,
     // a small push forward.
@@ -101,6 +105,11 @@ void Kitten::coinCollectedByCompetitor() {
     coinsCollectedByAll += 1;
     standingsCheck();
     checkIfRaceShouldEndBecauseAllCoinsAreCollected();
+}
+
+bool Kitten::raceOver() const {
+    const Kitten* p = playersRacer();
+    return p && p->stopTime;
 }
 
 Kitten* Kitten::playersRacer() const {

@@ -49,10 +49,13 @@ TEST(BurgerHit, WhatAHitDoesDependsOnCoinsHeldAndTheGhost) {
         bool ghost;
         bool heavy;
         bool drops;
+        bool raceOver = false;
     } cases[] = {
         {"two coins", 2, false, true, true},
         {"no coin", 0, false, true, false},
         {"a ghost", 2, true, false, false},
+        // A burger still in flight at the end: the coins are the result.
+        {"after the end", 2, false, true, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -60,6 +63,7 @@ TEST(BurgerHit, WhatAHitDoesDependsOnCoinsHeldAndTheGhost) {
         h.victim.amountOfCoins = c.coins;
         h.player.coinsCollectedByAll = int(c.coins);
         h.victim.ghost = c.ghost;
+        h.player.stopTime = c.raceOver;
         const Vector3 at = h.victim.transform().position();
         const Vector3 behind = at - h.victim.transform().forward() * 3.0f;
         h.victim.hitWithBurger();

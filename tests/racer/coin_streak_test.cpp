@@ -47,3 +47,28 @@ TEST(CoinStreak, TheFourthCoinWithinTwoSecondsPushesTheRacerForwardAndNoCoinBefo
     }
     EXPECT_EQ(racer.amountOfCoins, 7);
 }
+
+TEST(CoinStreak, ACoinTouchedAfterTheRaceHasEndedStaysWhereItLies) {
+    test::DrawingOptions options;
+    options.competitors = 1;
+    test::DrawingLevel level(options);
+    level.step();
+    Kitten& player = *level.player;
+    Kitten& rival = *level.competitors[0];
+    for (Kitten* k : {&player, &rival}) {
+        SCOPED_TRACE(k->characterName());
+        player.stopTime = false;
+        const float held = k->amountOfCoins;
+        const int byAll = player.coinsCollectedByAll;
+        level.crystal(k->transform().position());
+        level.step();
+        ASSERT_EQ(k->amountOfCoins, held + 1) << "during the race it counts";
+        player.stopTime = true;  // the clock has stopped: the race is over
+        GameObject& late = level.crystal(k->transform().position());
+        level.step();
+        EXPECT_EQ(k->amountOfCoins, held + 1);
+        EXPECT_EQ(player.coinsCollectedByAll, byAll + 1);
+        EXPECT_TRUE(late.activeSelf());
+        EXPECT_TRUE(late.getComponent<SphereCollider>()->enabled());
+    }
+}
