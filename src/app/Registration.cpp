@@ -35,6 +35,8 @@
 #include "flow/OverLordGameLogic.h"
 #include "flow/SkipScene.h"
 #include "flow/characterSwitcherMenu.h"
+#include "flow/cupstandingsLogic.h"
+#include "flow/endLogic.h"
 #include "flow/introjump.h"
 #include "flow/menuSelect.h"
 #include "flow/throttlingForLevels.h"
@@ -123,6 +125,9 @@ void registerComponents() {
     // The hot seat's hand-over and result.
     r.add<switchPlayersLogic>();
     r.add<MP_End_Logic>();
+    // The cup's standings and end.
+    r.add<cupstandingsLogic>();
+    r.add<endLogic>();
     r.add<RollingBall>();
     r.add<rotateThis>();
     r.add<rotateMe>();

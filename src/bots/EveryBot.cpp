@@ -10,6 +10,8 @@ EveryBot addEveryBot(Director& director) {
         director.add<MenuBot>(SceneKind::Menu),
         director.add<HandOverBot>(SceneKind::HandOver),
         director.add<HotSeatEndBot>(SceneKind::HotSeatEnd),
+        director.add<StandingsBot>(SceneKind::Standings),
+        director.add<CupEndBot>(SceneKind::CupEnd),
     };
 }
 

@@ -6,6 +6,7 @@
 // A new kind of scene gets its bot in three steps: a class deriving from
 // Bot (Bot.h) in this folder, one line in addEveryBot, and a member here for
 // whoever wants to ask it how its scene went.
+#include "bots/CupEndBot.h"
 #include "bots/Director.h"
 #include "bots/IntroBot.h"
 #include "bots/HandOverBot.h"
@@ -13,6 +14,7 @@
 #include "bots/LevelBot.h"
 #include "bots/MenuBot.h"
 #include "bots/PracticeBot.h"
+#include "bots/StandingsBot.h"
 
 namespace yr::bots {
 
@@ -23,6 +25,8 @@ struct EveryBot {
     MenuBot& menu;
     HandOverBot& handOver;
     HotSeatEndBot& hotSeatEnd;
+    StandingsBot& standings;
+    CupEndBot& cupEnd;
 };
 
 // Adds every bot to the director and returns them.

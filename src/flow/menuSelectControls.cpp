@@ -179,7 +179,9 @@ std::vector<std::string> menuSelect::scenesNeeded(MenuControl control, const mod
     const LevelCatalogue& game = LevelCatalogue::game();
     std::vector<std::string> needed{start.scene};
     if (control == MenuControl::RACE_CUP || control == MenuControl::WARP) {
-        for (const std::string& s : game.cupScenes()) needed.push_back(s);
+        // The races still to come: all of them, or the warp's last one.
+        const int from = control == MenuControl::WARP ? start.prevLevel + 1 : 0;
+        for (int slot = from; slot < int(game.cupScenes().size()); ++slot) needed.push_back(game.cupScene(slot));
         needed.push_back(game.cupStandingsScene());
         needed.push_back(game.cupEndScene());
     }

@@ -442,6 +442,14 @@ std::string LevelCatalogue::cupScene(int slot) const {
     return slot >= 0 && size_t(slot) < cup_.size() ? cup_[size_t(slot)] : std::string();
 }
 
+std::string LevelCatalogue::cupLevelName(int slot) const {
+    const std::string scene = cupScene(slot);
+    if (scene.empty()) return {};
+    if (scene == final_.scene) return final_.name;
+    const CatalogueLevel* level = levelOfScene(scene);
+    return level ? level->name : std::string();
+}
+
 bool LevelCatalogue::isOnboarding(std::string_view scene) const {
     return !scene.empty() && (scene == onboardingRace_ || scene == shootingPractice_);
 }

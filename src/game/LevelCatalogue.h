@@ -92,6 +92,9 @@ public:
     int cupSlotOf(std::string_view scene) const;
     // The scene of a cup slot; empty outside 0 .. size - 1.
     std::string cupScene(int slot) const;
+    // How the cup standings name the level of a slot: its menu name, or the
+    // final level's ("RAD IVO"); empty outside the cup.
+    std::string cupLevelName(int slot) const;
 
     // --- Other scenes ------------------------------------------------------------
     const std::string& onboardingRace() const { return onboardingRace_; }

@@ -99,6 +99,25 @@ bool endsCup(const LevelCatalogue& catalogue, int finishedSlot) {
     return !catalogue.cupScenes().empty() && finishedSlot + 1 == int(catalogue.cupScenes().size());
 }
 
+CupStandingsTitles cupStandingsTitles(const LevelCatalogue& catalogue, int finishedSlot) {
+    CupStandingsTitles t;
+    const std::string name = catalogue.cupLevelName(finishedSlot);
+    if (name.empty()) return t;
+    t.subheadline = "AFTER " + name;
+    if (endsCup(catalogue, finishedSlot)) {
+        t.headline = "FINAL RESULTS";
+        t.captions = false;
+    } else {
+        t.previousPreview = finishedSlot;
+        t.nextPreview = finishedSlot + 1;
+    }
+    return t;
+}
+
+std::string_view cupCountdownText(const LevelCatalogue& catalogue, int finishedSlot) {
+    return finishedSlot < int(catalogue.cupScenes().size()) - 1 ? "NEXT LEVEL IN\n" : "TROPHIES IN\n";
+}
+
 SceneChange afterCupStandings(const LevelCatalogue& catalogue, int finishedSlot) {
     SceneChange next;
     const int slot = finishedSlot + 1;

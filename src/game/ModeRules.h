@@ -94,6 +94,23 @@ std::optional<int> pageOnLeaving(const LevelCatalogue& catalogue, std::string_vi
 SceneChange afterCupStandings(const LevelCatalogue& catalogue, int finishedSlot);
 // True when the standings after `finishedSlot` end the cup.
 bool endsCup(const LevelCatalogue& catalogue, int finishedSlot);
+// What the cup standings show after the race of `finishedSlot`: "AFTER"
+// and the level's name under the headline, the previews of the level just
+// raced and of the next; after the last race "FINAL RESULTS" and no
+// previews, their captions put away. A slot outside the cup shows none of it.
+struct CupStandingsTitles {
+    std::string subheadline;   // empty: the scene's own
+    std::string headline;      // empty: the scene's own
+    int previousPreview = -1;  // the cup slot whose preview shows; -1 none
+    int nextPreview = -1;
+    bool captions = true;      // the previews' captions stay shown
+
+    bool operator==(const CupStandingsTitles&) const = default;
+};
+CupStandingsTitles cupStandingsTitles(const LevelCatalogue& catalogue, int finishedSlot);
+// The countdown's first line: "NEXT LEVEL IN\n" while a cup race is still to
+// come (a slot before the last), "TROPHIES IN\n" otherwise.
+std::string_view cupCountdownText(const LevelCatalogue& catalogue, int finishedSlot);
 // The cup's end back to the menu, on the cup page.
 SceneChange leavingCupEnd(const LevelCatalogue& catalogue);
 // The hand-over's "BACK": into the level stored under "MULTIPLAYER_LEVEL";
