@@ -85,7 +85,7 @@ TEST(CupStandings, ShowTheTitlesPreviewsAndCountdownOfTheRaceJustRunAndThenLoadT
         const char* countdown;
         const char* next;  // null: nothing loads
     };
-    const char* own = "<b>CUP STANDINGS</b>";
+    const char* own = "CUP STANDINGS";
     const Case cases[] = {
         {0, "AFTER FOOT HILLS", own, 0, 1, true, "NEXT LEVEL IN\n", "SHAVEICE_DIFFICULT"},
         {1, "AFTER SHAVE ICE", own, 1, 2, true, "NEXT LEVEL IN\n", "PIKE_DIFFICULT"},
