@@ -2,7 +2,7 @@
 // The bot of the cup's end: it says the award and the keys the standings
 // wrote for it ("cup over: GOLD, CurrentAward 1, GoldTrophy 1"), watches a
 // few credit pages, then points at "BACK" and clicks it, back to the menu's
-// cup page.
+// cup page. The run's picture stays the race results'.
 #include <string>
 
 #include "bots/Bot.h"
@@ -24,8 +24,6 @@ public:
 
     void begin(Engine& engine) override;
     void drive(Engine& engine, ScriptedController& controller) override;
-    // The award shows from the first frame.
-    bool outcomeShown() const override { return !line_.empty(); }
     bool done() const override { return clickStep_ >= 2; }
     std::string failure(const Engine& engine) const override;
 

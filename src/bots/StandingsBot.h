@@ -3,7 +3,7 @@
 // written it and says it in board order, the player's character marked
 // ("cup after FOOT HILLS: SCRAM 8, LUDO (you) 5, ..."), then waits out the
 // countdown with the controller held still, as a player would, until the
-// scene takes the cup on.
+// scene takes the cup on. The run's picture stays the race results'.
 #include <string>
 
 #include "bots/Bot.h"
@@ -25,8 +25,6 @@ public:
 
     void begin(Engine& engine) override;
     void drive(Engine& engine, ScriptedController& controller) override;
-    // The board shows from the scene's first frame on.
-    bool outcomeShown() const override { return !line_.empty(); }
     // The countdown has run out and the scene has asked for the next.
     bool done() const override;
     // The cup cannot go on (its next scene is missing), or the countdown led

@@ -4,6 +4,7 @@
 // built under the missing scene's name, so the flow, the cup slots and the
 // stored keys all see the name the catalogue gives. Levels made since stand
 // for themselves.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,14 +15,16 @@
 
 namespace yr::test {
 
-// The cup's scenes that have no document, each now built from
-// `standIn`'s; their names, in cup order.
-inline std::vector<std::string> standInMissingCupLevels(Engine& engine,
+// The cup's scenes from slot `from` on that have no document, each now
+// built from `standIn`'s; their names, in cup order.
+inline std::vector<std::string> standInMissingCupLevels(Engine& engine, int from = 0,
                                                         const std::string& standIn = "SHOEMOUNTAIN_DIFFICULT") {
     auto library = std::make_shared<ContentLibrary>(std::make_shared<FolderSource>(contentDir()));
     std::vector<std::string> order = engine.scenes().buildOrder();
     std::vector<std::string> stoodIn;
-    for (const std::string& scene : LevelCatalogue::game().cupScenes()) {
+    const std::vector<std::string>& cup = LevelCatalogue::game().cupScenes();
+    for (size_t slot = size_t(std::max(from, 0)); slot < cup.size(); ++slot) {
+        const std::string& scene = cup[slot];
         if (library->hasScene(scene)) continue;
         engine.scenes().registerBuilder(scene, [library, standIn](Engine& e, const std::string&) {
             FaultList faults;

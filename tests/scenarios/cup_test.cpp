@@ -387,10 +387,11 @@ struct CupGame {
     LevelRun run;
     std::vector<std::string> stoodIn;
     std::vector<std::string> scenes;  // each scene as it started
-    explicit CupGame(const bots::MenuPlan& plan) {
+    // Cup races before `fromSlot` the game lacks stay missing.
+    explicit CupGame(const bots::MenuPlan& plan, int fromSlot = 0) {
         run.engine.addSystem<app::SceneLines>();
         run.pilot->bots.menu.setPlan(plan);
-        stoodIn = test::standInMissingCupLevels(run.engine);
+        stoodIn = test::standInMissingCupLevels(run.engine, fromSlot);
         for (const std::string& s : stoodIn) std::printf("[ stand-in ] %s is FOOT HILLS HARD\n", s.c_str());
     }
     std::string play(float raceSeconds, float seconds) {
@@ -477,7 +478,8 @@ TEST(CupGame, FromTheMenuThroughSixRacesAndTheirStandingsToTheTrophyAndTheCupPag
 }
 
 TEST(CupGame, TheWarpWithEveryGoldenBurgerRacesOnlyTheFinalLevel) {
-    CupGame game({bots::GameMode::Cup, "FOOT HILLS", "EASY", {"WARP"}});
+    // Only the final level need be in the game for it.
+    CupGame game({bots::GameMode::Cup, "FOOT HILLS", "EASY", {"WARP"}}, int(LevelCatalogue::game().cupScenes().size()) - 1);
     PreferenceStore& store = game.run.engine.prefs();
     for (const CatalogueLevel& l : LevelCatalogue::game().levels()) keys::goldenBurger(l.hardScene).write(store, 1);
     // Points left from an earlier cup: the warp starts a cup of its own.

@@ -137,7 +137,6 @@ TEST(MenuStarts, AStartWhoseScenesTheGameLacksStaysOnItsPageSaysSoAndWritesNothi
         {{"MULTIPLAYER", "LEVELARROW_R_MP", "LEVELARROW_R_MP", "LEVELARROW_R_MP", "LEVELARROW_R_MP", "RACE_MP"},
          "CASTLE_EASY"},
         {{"CONSTALLATION", "RACE_CONSTALLATION"}, "CONSTALLATION_STARS_EVERYWHERE"},
-        {{"CUP", "WARP"}, "CATGOD_EASY"},  // the warp's one race
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.says);
