@@ -22,7 +22,7 @@ struct MenuPlan {
     std::string level = "FOOT HILLS";  // the single race's level label
     std::string difficulty = "EASY";   // and its difficulty label ("ZERO" in the zero mode)
     // Controls to press in turn instead of the mode's own (--menu-clicks).
-    std::vector<std::string> clicks;
+    std::vector<std::string> clicks{};
 };
 
 // One press of the menu bot. With `label`, the control is pressed until
@@ -30,7 +30,7 @@ struct MenuPlan {
 struct MenuStep {
     std::string control;
     enum class Label { None, Level, Difficulty } label = Label::None;
-    std::string wanted;
+    std::string wanted{};
 
     bool operator==(const MenuStep&) const = default;
 };

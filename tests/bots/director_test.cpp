@@ -186,7 +186,9 @@ TEST(BotHands, PressingANamedControlIsAClickTheMenuPointerSeesOnIt) {
     int step = 0;
     std::vector<std::string> pressed;
     for (int frame = 0; frame < 4; ++frame) {
-        if (step < 2) ASSERT_TRUE(pressControl(game.engine, pad, "CUP", step));
+        if (step < 2) {
+            ASSERT_TRUE(pressControl(game.engine, pad, "CUP", step));
+        }
         game.engine.step(1.0f / 72);
         pointer.choose(game.engine, sources);
         pointer.cast(game.engine, MenuPointer::kWorld);

@@ -106,7 +106,9 @@ TEST(MoveOnWithDelay, GoesWhereTheModeAndHotSeatPhaseSay) {
         EXPECT_EQ(keys::returning.read(levels.prefs()), c.returning < 0 ? 0 : c.returning);
         EXPECT_EQ(levels.prefs().hasKey("returning"), c.returning >= 0);
         EXPECT_EQ(levels.prefs().hasKey("PrevLevel"), c.prevLevel >= 0);
-        if (c.prevLevel >= 0) EXPECT_EQ(keys::PrevLevel.read(levels.prefs()), c.prevLevel);
+        if (c.prevLevel >= 0) {
+            EXPECT_EQ(keys::PrevLevel.read(levels.prefs()), c.prevLevel);
+        }
         EXPECT_EQ(keys::MULTIPLAYER.read(levels.prefs()), c.hotSeatAfter);
         const bool handOver = std::string(c.next) == "SwitchPlayers_MP";
         EXPECT_EQ(keys::MULTIPLAYER_LEVEL.read(levels.prefs()), handOver ? c.level : "");

@@ -86,7 +86,9 @@ TEST(BoosterRamp, FlingsTheYarnAndRacersTowardsAnAimPointAboveThemOnly) {
         const Vector3 towards = (aim.transform().position() - c.at).normalized();
         // One step of force F on mass m: F / m * 0.02.
         EXPECT_NEAR(Vector3::dot(body.velocity(), towards), c.push / 0.5f * 0.02f, 1e-3f);
-        if (c.push > 0) EXPECT_NEAR(Vector3::dot(visitor.transform().forward(), towards), 1.0f, 1e-4f);
+        if (c.push > 0) {
+            EXPECT_NEAR(Vector3::dot(visitor.transform().forward(), towards), 1.0f, 1e-4f);
+        }
     }
 }
 

@@ -102,7 +102,9 @@ TEST_F(FootHillsRace, TwoRacersOnOneCoinInOneStepOneGetsItAndTheBoardFollows) {
     Kitten& taker = a.amountOfCoins > aBefore ? a : b;
     EXPECT_EQ(player.coinsCollectedByAll, allBefore + 1) << "a competitor's coin is counted on the player's racer";
     EXPECT_FALSE(coin.getComponent<SphereCollider>()->enabled());
-    if (player.coinsCollectedByAll == 1) EXPECT_EQ(player.allPlayers.front().get(), &taker) << "first on the board";
+    if (player.coinsCollectedByAll == 1) {
+        EXPECT_EQ(player.allPlayers.front().get(), &taker) << "first on the board";
+    }
 
     run.step(int(0.55f / LevelRun::kDt));
     EXPECT_FALSE(coin.activeSelf());

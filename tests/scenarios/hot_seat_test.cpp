@@ -463,7 +463,9 @@ TEST(HotSeatPhases, LeavingThroughThePauseMenuKeepsThePhase) {
         bots::holdController(*run.controller);  // a level takes its pointer's hand when it starts
         ASSERT_TRUE(run.load(kLevel));
         // Drawing phases pause while drawing, driving ones in the race.
-        if (modes::drivesOthersTrack(c.phase)) ASSERT_TRUE(run.runUntil([&] { return run.yarn()->raceStart; }, 8));
+        if (modes::drivesOthersTrack(c.phase)) {
+            ASSERT_TRUE(run.runUntil([&] { return run.yarn()->raceStart; }, 8));
+        }
         run.step(36);
         run.controller->tapHand(Hand::Right, HandButton::Back);
         run.step(2);
@@ -497,7 +499,9 @@ TEST(HotSeatPhases, ASharedTrackGoneBetweenPhasesIsSaidAndTheDriverDrawsOneToRac
         LevelRun run;
         keys::MULTIPLAYER.write(run.engine.prefs(), c.phase);
         const std::string file = trackfiles::path(run.engine, trackfiles::kSharedTrack);
-        if (c.text) ASSERT_TRUE(files::writeTextAtomic(file, c.text));
+        if (c.text) {
+            ASSERT_TRUE(files::writeTextAtomic(file, c.text));
+        }
         ASSERT_TRUE(run.load(kLevel));
         int lines = 0;
         for (const std::string& l : Log::lines()) lines += l.find(file) != std::string::npos;

@@ -97,8 +97,10 @@ TEST_P(Hunting, ACompetitorTurnsOffItsLineForACoinWithinReachAndComesBack) {
             hunted = hunted || ai.targetCollectible.get() == coin;
         }
         EXPECT_EQ(hunted, greed > 0);
-        if (greed > 0) EXPECT_GT(k.amountOfCoins, coins) << "the greedy one takes it";
-        if (greed > 0) EXPECT_TRUE(run.runUntil([&] { return ai.onPath; }, run.levelTime() + 6)) << "back on its path";
+        if (greed > 0) {
+            EXPECT_GT(k.amountOfCoins, coins) << "the greedy one takes it";
+            EXPECT_TRUE(run.runUntil([&] { return ai.onPath; }, run.levelTime() + 6)) << "back on its path";
+        }
         if (!(pop && pop->destroyForRealz)) coin->setActive(false);
     }
 }
@@ -130,7 +132,9 @@ TEST_P(Hunting, AFullTemperShootsTheRacerAheadButNeverThroughABoulder) {
         ai.agroMeter = 100;
         run.step();
         EXPECT_EQ(k.amountOfBurgers < 10, !blocked);
-        if (!blocked) EXPECT_EQ(ai.targetCat.get(), &you.gameObject());
+        if (!blocked) {
+            EXPECT_EQ(ai.targetCat.get(), &you.gameObject());
+        }
         if (blocked) boulder->transform().setPosition(at + Vector3(0, -50, 0));
         k.amountOfBurgers = 0;
         seconds(1);

@@ -106,7 +106,9 @@ TEST(MenuStarts, EachStartControlWritesItsKeysAndLoadsItsScene) {
         EXPECT_FALSE(MenuRun::shown(m.characterSelect));
         EXPECT_FALSE(MenuRun::shown(m.characterSelectP2));
         EXPECT_EQ(keysOf(run.engine.prefs()), c.keys);
-        if (*c.narrator) EXPECT_EQ(motion->characters.size(), std::string_view(c.narrator).size());
+        if (*c.narrator) {
+            EXPECT_EQ(motion->characters.size(), std::string_view(c.narrator).size());
+        }
         EXPECT_TRUE(run.engine.scenes().hasPendingLoad());
         run.step();
         EXPECT_EQ(run.scene(), c.scene);

@@ -75,9 +75,10 @@ TEST(Layers, EveryIncludePointsDownAndEveryFolderHasItsLayer) {
     const fs::path src = fs::path(YARNRACE_SOURCE_DIR) / "src";
 
     for (const auto& entry : fs::directory_iterator(src))
-        if (entry.is_directory())
+        if (entry.is_directory()) {
             EXPECT_TRUE(layerOf.count(entry.path().filename().string()))
                 << "src/" << entry.path().filename().string() << " has no layer in this test's table";
+        }
 
     const std::vector<Include> includes = includesUnder(src);
     ASSERT_GT(includes.size(), 500u) << "the sources were not found under " << src;

@@ -317,9 +317,10 @@ TEST(Constellation, AFramedDisplayScalesTheFigureIntoItsFrameAndPutsItsPlacehold
             const float a = 2 * kPi * float(i) / 300;
             figure.push_back({120 + 20 * std::cos(a), 2.0f + 0.5f * float(i % 2), 25 + 5 * std::sin(a)});
         }
-        if (drawn)
+        if (drawn) {
             ASSERT_TRUE(files::writeTextAtomic(engine.dataDir() + "/CONSTALLATION_HEART_savedTrack.json",
                                                SavedTrack(makePath(figure)).toJSON()));
+        }
         GameObject *starTemplate, *placeholder;
         drawThisTrack* display;
         {

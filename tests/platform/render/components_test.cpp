@@ -227,8 +227,12 @@ TEST(TerrainData, GroundOutOfViewIsNotDrawn) {
         t.resolution = 40;
         t.hillCells = 0;
         const Covered covered = coveredBy(s.collect());
-        if (c.drawn < 0) EXPECT_NEAR(covered.area, 100.0 * 100.0, 1e-2) << c.view;
-        if (c.drawn == 0) EXPECT_EQ(covered.triangles, 0u) << c.view;
+        if (c.drawn < 0) {
+            EXPECT_NEAR(covered.area, 100.0 * 100.0, 1e-2) << c.view;
+        }
+        if (c.drawn == 0) {
+            EXPECT_EQ(covered.triangles, 0u) << c.view;
+        }
         if (c.drawn == 1) {
             EXPECT_GT(covered.area, 0.0) << c.view;
             EXPECT_LT(covered.area, 100.0 * 100.0) << c.view;

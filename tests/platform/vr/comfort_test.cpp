@@ -186,6 +186,8 @@ TEST(Comfort, ACutFadesInFromBlackAndCountsAsNoMotion) {
             EXPECT_LT(veils[cutFrame + 10].fade, 1.0f);
             EXPECT_EQ(veils[clearAt].fade, 0.0f);
         }
-        if (c.cut) EXPECT_EQ(maxVignette(veils), 0.0f) << "the cut was taken for motion";
+        if (c.cut) {
+            EXPECT_EQ(maxVignette(veils), 0.0f) << "the cut was taken for motion";
+        }
     }
 }
