@@ -443,7 +443,9 @@ TEST(CupGame, FromTheMenuThroughSixRacesAndTheirStandingsToTheTrophyAndTheCupPag
             ASSERT_EQ(s->board.size(), 5u);
             for (size_t i = 0; i < 5; ++i) {
                 EXPECT_EQ(s->board[i].second, sum[s->board[i].first]) << s->board[i].first;
-                if (i > 0) EXPECT_LE(s->board[i].second, s->board[i - 1].second) << "highest first";
+                if (i > 0) {
+                    EXPECT_LE(s->board[i].second, s->board[i - 1].second) << "highest first";
+                }
             }
             standings.push_back(*s);
         }

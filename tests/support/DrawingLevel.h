@@ -38,11 +38,11 @@ struct DrawingOptions {
     bool leftController = false;
     bool displayHotspot = true;
     Vector3 yarnStart{10, 0.5f, 0};
-    std::vector<Vector3> crystals;
+    std::vector<Vector3> crystals{};
     // When set, the level is built as this scene, loaded at the first step
     // (so the flow controller reports its name). Loading it again builds
     // it anew.
-    std::string scene;
+    std::string scene{};
 };
 
 struct DrawingLevel {
