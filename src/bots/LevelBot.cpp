@@ -128,8 +128,10 @@ std::string hotSeatLine(Engine& engine, const Yarn& yarn, const Kitten& player) 
 
 std::vector<GroundCircle> groundObstacles(Engine& engine, const GameObject& yarn) {
     std::vector<GroundCircle> out;
-    auto add = [&](Collider& c, Vector3 centre, float radius, float halfHeight) {
+    auto add = [&](Collider& c, Vector3 centre, float radius, float halfHeight, Vector2 along) {
         if (!c.enabled() || c.isTrigger || &c.gameObject() == &yarn) return;
+        // A body that detects no collisions (a crate's decoration) stops nothing.
+        if (const Rigidbody* body = c.attachedRigidbody(); body && !body->detectCollisions) return;
         const GameObject& o = c.gameObject();
         if (o.compareTag("Ground") || o.compareTag("Player") || o.compareTag("Competitor")) return;
         // Only what stands where a rolling ball is: below the ball's top and
@@ -141,21 +143,48 @@ std::vector<GroundCircle> groundObstacles(Engine& engine, const GameObject& yarn
             hit.gameObject.get() && hit.gameObject->compareTag("Ground"))
             ground = hit.point.y;
         if (centre.y - halfHeight > ground + 1.2f || centre.y + halfHeight < ground - 0.05f) return;
-        out.push_back({flat(centre), radius});
+        out.push_back({flat(centre), radius, along});
     };
     for (BoxCollider* b : engine.findObjectsOfType<BoxCollider>()) {
         const Transform& t = b->transform();
         const Vector3 s = t.lossyScale();
         const float rx = std::fabs(b->size.x * s.x), rz = std::fabs(b->size.z * s.z);
-        add(*b, t.transformPoint(b->center), 0.5f * std::sqrt(rx * rx + rz * rz), 0.5f * std::fabs(b->size.y * s.y));
+        const Vector3 centre = t.transformPoint(b->center);
+        const float halfHeight = 0.5f * std::fabs(b->size.y * s.y);
+        if (const float longer = std::max(rx, rz), shorter = std::min(rx, rz); longer >= 4 && longer >= 2 * shorter) {
+            // A wall: its strip along its longer side, so courtyards stay open.
+            const Vector3 axis = rx >= rz ? t.right() : t.forward();
+            const Vector2 along = Vector2(axis.x, axis.z).normalized() * (0.5f * longer);
+            add(*b, centre, 0.5f * shorter, halfHeight, along);
+        } else {
+            add(*b, centre, 0.5f * std::sqrt(rx * rx + rz * rz), halfHeight, {});
+        }
     }
     for (SphereCollider* sc : engine.findObjectsOfType<SphereCollider>()) {
         const Transform& t = sc->transform();
         const Vector3 s = t.lossyScale();
         const float r = sc->radius * std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
-        add(*sc, t.transformPoint(sc->center), r, r);
+        add(*sc, t.transformPoint(sc->center), r, r, {});
     }
     addHazards(engine, out);
+    return out;
+}
+
+std::vector<GroundJump> groundJumps(Engine& engine) {
+    std::vector<GroundJump> out;
+    for (TeleportCylinder* tc : engine.findObjectsOfType<TeleportCylinder>()) {
+        GameObject* exit = tc->pointB.get();
+        if (!exit || !tc->enabled()) continue;
+        const GameObject& o = tc->gameObject();
+        Vector3 entry = o.transform().position();
+        if (auto* b = o.getComponent<BoxCollider>(); b && b->enabled() && b->isTrigger)
+            entry = o.transform().transformPoint(b->center);
+        else if (auto* sc = o.getComponent<SphereCollider>(); sc && sc->enabled() && sc->isTrigger)
+            entry = o.transform().transformPoint(sc->center);
+        else
+            continue;
+        out.push_back({flat(entry), flat(exit->transform().position())});
+    }
     return out;
 }
 
@@ -287,6 +316,7 @@ void LevelBot::plan(Engine& engine, Yarn& yarn) {
     // two players race two different tracks.
     options.otherWay = modes::inHotSeat(yarn.multiplayerPhase) &&
                        &keys::driverKey(yarn.multiplayerPhase) == &keys::SelectedCatP2;
+    options.jumps = groundJumps(engine);
     plan_ = phase_ == Phase::Waiting
                 ? planLoop(start_, crystalPoints, obstacles, options)
                 : planReturn(here, start_, yarn.distanceRolled, crystalPoints, obstacles, options);
@@ -294,9 +324,11 @@ void LevelBot::plan(Engine& engine, Yarn& yarn) {
 
     route_ = plan_.points;
     routeAt_.assign(route_.size(), 0);
+    jumpedTo_.assign(route_.size(), false);
     visits_.clear();
     for (size_t i = 1; i < route_.size(); ++i) {
-        routeAt_[i] = routeAt_[i - 1] + Vector2::distance(route_[i - 1], route_[i]);
+        jumpedTo_[i] = plan_.visits[i] == LoopPlan::kJumpedTo;
+        routeAt_[i] = routeAt_[i - 1] + (jumpedTo_[i] ? 0.0f : Vector2::distance(route_[i - 1], route_[i]));
         const int v = plan_.visits[i];
         if (v >= 0) visits_.push_back({routeAt_[i], crystals[size_t(v)], route_[i]});
         if (v == -2) visits_.push_back({routeAt_[i], {}, route_[i]});
@@ -324,6 +356,7 @@ float LevelBot::project(Vector2 p) const {
     float best = progress_, bestDist = 1e30f;
     for (size_t i = 1; i < route_.size(); ++i) {
         if (routeAt_[i] < progress_ - 1.0f || routeAt_[i - 1] > progress_ + 6.0f) continue;
+        if (jumpedTo_[i]) continue;  // a teleport's stretch is not rolled
         const Vector2 a = route_[i - 1], ab = route_[i] - a;
         const float len2 = ab.sqrMagnitude();
         const float t = len2 > 1e-9f ? std::clamp(Vector2::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
@@ -379,6 +412,14 @@ void LevelBot::follow(Engine& engine, Yarn& yarn, ScriptedController::LiveHand& 
 
     Vector2 target = pointAt(progress_ + kLookAhead);
     if (next && next->at <= progress_ + kLookAhead) target = next->point;
+    // Into a teleport's middle, not past it towards where it leads; once
+    // through (nearer its exit than its entry), on from the exit.
+    for (size_t i = 1; i < route_.size(); ++i)
+        if (jumpedTo_[i] && routeAt_[i] >= progress_ && routeAt_[i] <= progress_ + kLookAhead &&
+            Vector2::distance(pos, route_[i - 1]) < Vector2::distance(pos, route_[i])) {
+            target = route_[i - 1];
+            break;
+        }
 
     // Slow for sharp turns ahead and on the way home, so the yarn follows.
     const Vector2 dirNow = (pointAt(progress_ + 1.0f) - pointAt(progress_)).normalized();

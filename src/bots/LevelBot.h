@@ -34,8 +34,11 @@ namespace yr::bots {
 // bump into, as circles: enabled colliders that are not triggers, not the
 // ground, not the yarn and not a racer, reaching down to the ground and up
 // past a ball's height. Kill zones and teleports count too, by their
-// footprint, though they are triggers: rolling into one ends the plan.
+// footprint, though they are triggers: rolling into one ends the plan. A
+// long box (a wall) is its strip, a capsule along its longer side.
 std::vector<GroundCircle> groundObstacles(Engine& engine, const GameObject& yarn);
+// The teleport cylinders with an exit, as ways the loop may take.
+std::vector<GroundJump> groundJumps(Engine& engine);
 
 class LevelBot : public Bot {
 public:
@@ -105,7 +108,8 @@ private:
     LoopPlan plan_;
     Vector2 start_;
     std::vector<Vector2> route_;  // the plan's corners
-    std::vector<float> routeAt_;  // arc length at each corner
+    std::vector<float> routeAt_;  // arc length at each corner (a teleport adds none)
+    std::vector<bool> jumpedTo_;  // the yarn reaches this corner by a teleport
     std::vector<Visit> visits_;
     float progress_ = 0;
     float slowSince_ = -1;

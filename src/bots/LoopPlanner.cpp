@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace yr::bots {
@@ -18,62 +19,177 @@ float distanceToSegment(Vector2 p, Vector2 a, Vector2 b) {
     return Vector2::distance(p, a + ab * t);
 }
 
-bool inside(Vector2 p, const GroundCircle& c) { return Vector2::distance(p, c.centre) < c.radius; }
+float cross(Vector2 a, Vector2 b) { return a.x * b.y - a.y * b.x; }
+
+// The least distance between two segments.
+float segmentsDistance(Vector2 a, Vector2 b, Vector2 c, Vector2 d) {
+    const float d1 = cross(b - a, c - a), d2 = cross(b - a, d - a);
+    const float d3 = cross(d - c, a - c), d4 = cross(d - c, b - c);
+    if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) return 0;
+    return std::min({distanceToSegment(c, a, b), distanceToSegment(d, a, b), distanceToSegment(a, c, d),
+                     distanceToSegment(b, c, d)});
+}
+
+bool isWall(const GroundCircle& c) { return c.along.sqrMagnitude() > 1e-12f; }
+
+// How far the segment a-b comes to the circle's middle (its spine, for a wall).
+float reachOf(const GroundCircle& c, Vector2 a, Vector2 b) {
+    if (!isWall(c)) return distanceToSegment(c.centre, a, b);
+    return segmentsDistance(a, b, c.centre - c.along, c.centre + c.along);
+}
+
+bool inside(Vector2 p, const GroundCircle& c) {
+    if (!isWall(c)) return Vector2::distance(p, c.centre) < c.radius;
+    return distanceToSegment(p, c.centre - c.along, c.centre + c.along) < c.radius;
+}
 
 // The segment stays out of every circle, but for those that hold an end it
 // was told to ignore.
-bool segmentFree(Vector2 a, Vector2 b, std::span<const GroundCircle> circles, Vector2 ignoreAt1, Vector2 ignoreAt2,
-                 bool ignoreA, bool ignoreB) {
+bool segmentFree(Vector2 a, Vector2 b, std::span<const GroundCircle> circles, bool ignoreA, bool ignoreB) {
     for (const GroundCircle& c : circles) {
-        if (ignoreA && inside(ignoreAt1, c) && inside(a, c)) continue;
-        if (ignoreB && inside(ignoreAt2, c) && inside(b, c)) continue;
-        if (distanceToSegment(c.centre, a, b) < c.radius - 1e-4f) return false;
+        if (ignoreA && inside(a, c)) continue;
+        if (ignoreB && inside(b, c)) continue;
+        if (reachOf(c, a, b) < c.radius - 1e-4f) return false;
     }
     return true;
 }
 
-}  // namespace
+// The first circle the way runs into, ignoring those that hold its ends and
+// the teleports' ends it jumps between; -1 when it runs into none.
+int firstBlocking(const std::vector<Vector2>& way, const std::vector<bool>& jumped,
+                  std::span<const GroundCircle> circles) {
+    for (size_t i = 1; i < way.size(); ++i) {
+        if (jumped[i]) continue;
+        const bool afterJump = i >= 2 && jumped[i - 1];
+        const bool intoJump = i + 1 < way.size() && jumped[i + 1];
+        for (size_t k = 0; k < circles.size(); ++k) {
+            const GroundCircle& c = circles[k];
+            if ((i == 1 || afterJump) && inside(way[i - 1], c)) continue;
+            if ((i + 1 == way.size() || intoJump) && inside(way[i], c)) continue;
+            if (reachOf(c, way[i - 1], way[i]) < c.radius - 1e-4f) return int(k);
+        }
+    }
+    return -1;
+}
 
-float LoopPlan::length() const {
+float wayLength(const std::vector<Vector2>& way, const std::vector<bool>& jumped) {
     float total = 0;
-    for (size_t i = 1; i < points.size(); ++i) total += Vector2::distance(points[i - 1], points[i]);
+    for (size_t i = 1; i < way.size(); ++i)
+        if (!jumped[i]) total += Vector2::distance(way[i - 1], way[i]);
     return total;
 }
 
-std::vector<int> orderCrystals(Vector2 from, Vector2 to, std::span<const Vector2> crystals,
-                               const LoopPlanOptions& options, bool nearFirst) {
+// The route over the given circles only: Dijkstra through the corners of
+// their octagons and the teleports.
+// Empty when no way is free.
+std::vector<Vector2> routeThrough(Vector2 from, Vector2 to, const std::vector<GroundCircle>& near,
+                                  std::span<const GroundJump> jumps, std::vector<bool>& jumped) {
+    jumped.assign(2, false);
+    if (segmentFree(from, to, near, true, true)) return {from, to};
+
+    // Corners of each circle's enclosing octagon (of both ends' circles for
+    // a wall), a little outside it.
+    std::vector<Vector2> nodes = {from, to};
+    const float grow = 1.0f / std::cos(kPi / 8) * 1.03f;
+    for (const GroundCircle& c : near) {
+        const Vector2 ends[2] = {c.centre - c.along, c.centre + c.along};
+        for (int e = 0; e < (isWall(c) ? 2 : 1); ++e)
+            for (int k = 0; k < 8; ++k) {
+                const float a = float(k) * kPi / 4 + kPi / 8;
+                const Vector2 p = ends[e] + Vector2(std::cos(a), std::sin(a)) * (c.radius * grow + 0.05f);
+                bool blocked = false;
+                for (const GroundCircle& o : near) blocked = blocked || inside(p, o);
+                if (!blocked) nodes.push_back(p);
+            }
+    }
+    // Each teleport: its entry, then its exit.
+    const size_t firstJump = nodes.size();
+    for (const GroundJump& j : jumps) {
+        nodes.push_back(j.entry);
+        nodes.push_back(j.exit);
+    }
+    auto isEntry = [&](size_t v) { return v >= firstJump && (v - firstJump) % 2 == 0; };
+    auto isExit = [&](size_t v) { return v >= firstJump && (v - firstJump) % 2 == 1; };
+
+    // Dijkstra over the free segments between the nodes. A teleport's entry
+    // leads only to its exit; a way into an entry or out of an exit ignores
+    // the circles holding that end, as the way's own ends do.
+    const size_t n = nodes.size();
+    std::vector<float> dist(n, std::numeric_limits<float>::infinity());
+    std::vector<int> prev(n, -1);
+    std::vector<bool> done(n, false), viaJump(n, false);
+    dist[0] = 0;
+    for (;;) {
+        size_t u = n;
+        for (size_t i = 0; i < n; ++i)
+            if (!done[i] && std::isfinite(dist[i]) && (u == n || dist[i] < dist[u])) u = i;
+        if (u == n || u == 1) break;
+        done[u] = true;
+        if (isEntry(u)) {
+            const size_t exit = u + 1;
+            if (!done[exit] && dist[u] < dist[exit]) {
+                dist[exit] = dist[u];
+                prev[exit] = int(u);
+                viaJump[exit] = true;
+            }
+            continue;
+        }
+        for (size_t v = 0; v < n; ++v) {
+            if (done[v] || v == u) continue;
+            const float w = Vector2::distance(nodes[u], nodes[v]);
+            if (dist[u] + w >= dist[v]) continue;
+            if (!segmentFree(nodes[u], nodes[v], near, u == 0 || isExit(u), v == 1 || isEntry(v))) continue;
+            dist[v] = dist[u] + w;
+            prev[v] = int(u);
+            viaJump[v] = false;
+        }
+    }
+    if (prev[1] < 0) return {};
+    std::vector<Vector2> way;
+    std::vector<bool> flags;
+    for (int k = 1; k >= 0; k = prev[size_t(k)]) {
+        way.push_back(nodes[size_t(k)]);
+        flags.push_back(viaJump[size_t(k)]);
+    }
+    std::reverse(way.begin(), way.end());
+    std::reverse(flags.begin(), flags.end());
+    jumped = flags;
+    return way;
+}
+
+// The visiting order over positions -1 (`from`), 0 .. n-1 (the crystals)
+// and n (`to`), by the way lengths `d` gives.
+std::vector<int> orderStops(Vector2 to, std::span<const Vector2> crystals, const LoopPlanOptions& options, bool nearFirst,
+                            const std::function<float(int, int)>& d, bool oneWay) {
+    const int n = int(crystals.size());
     std::vector<int> near, rest;
-    for (size_t i = 0; i < crystals.size(); ++i)
-        (nearFirst && Vector2::distance(to, crystals[i]) < options.nearStart ? near : rest).push_back(int(i));
-    std::sort(near.begin(), near.end(), [&](int a, int b) {
-        return Vector2::distance(from, crystals[size_t(a)]) < Vector2::distance(from, crystals[size_t(b)]);
-    });
+    for (int i = 0; i < n; ++i)
+        (nearFirst && Vector2::distance(to, crystals[size_t(i)]) < options.nearStart ? near : rest).push_back(i);
+    std::sort(near.begin(), near.end(), [&](int a, int b) { return d(-1, a) < d(-1, b); });
 
     // Nearest first from where the near ones leave off.
     std::vector<int> order = near;
-    Vector2 at = near.empty() ? from : crystals[size_t(near.back())];
+    int at = near.empty() ? -1 : near.back();
     while (!rest.empty()) {
-        auto best = std::min_element(rest.begin(), rest.end(), [&](int a, int b) {
-            return Vector2::distance(at, crystals[size_t(a)]) < Vector2::distance(at, crystals[size_t(b)]);
-        });
+        auto best = std::min_element(rest.begin(), rest.end(), [&](int a, int b) { return d(at, a) < d(at, b); });
         order.push_back(*best);
-        at = crystals[size_t(*best)];
+        at = *best;
         rest.erase(best);
     }
 
     // 2-opt over the part after the near ones: reverse a stretch whenever
-    // that makes the way shorter.
+    // that makes the way shorter. Ways through teleports run one way only,
+    // so then the reversed stretch is costed in full.
     const size_t fixed = near.size();
-    auto point = [&](long k) {  // position k on the way; -1 is `from`, order.size() is `to`
-        return k < 0 ? from : size_t(k) >= order.size() ? to : crystals[size_t(order[size_t(k)])];
-    };
+    auto stop = [&](long k) { return k < 0 ? -1 : size_t(k) >= order.size() ? n : order[size_t(k)]; };
     for (bool improved = true; improved;) {
         improved = false;
         for (size_t i = fixed; i + 1 < order.size(); ++i)
             for (size_t j = i + 1; j < order.size(); ++j) {
-                const Vector2 a = point(long(i) - 1), b = point(long(i)), c = point(long(j)), d = point(long(j) + 1);
-                const float gain = Vector2::distance(a, b) + Vector2::distance(c, d) - Vector2::distance(a, c) -
-                                   Vector2::distance(b, d);
+                const int a = stop(long(i) - 1), b = stop(long(i)), c = stop(long(j)), e = stop(long(j) + 1);
+                float gain = d(a, b) + d(c, e) - d(a, c) - d(b, e);
+                if (oneWay)
+                    for (size_t k = i; k < j; ++k) gain += d(order[k], order[k + 1]) - d(order[k + 1], order[k]);
                 if (gain > 1e-4f) {
                     std::reverse(order.begin() + long(i), order.begin() + long(j) + 1);
                     improved = true;
@@ -83,51 +199,55 @@ std::vector<int> orderCrystals(Vector2 from, Vector2 to, std::span<const Vector2
     return order;
 }
 
-std::vector<Vector2> routeAround(Vector2 from, Vector2 to, std::span<const GroundCircle> circles) {
-    // Only circles near the way can matter.
-    const float reach = Vector2::distance(from, to) * 0.5f + 8.0f;
-    std::vector<GroundCircle> near;
-    for (const GroundCircle& c : circles)
-        if (distanceToSegment(c.centre, from, to) < c.radius + reach) near.push_back(c);
-    if (segmentFree(from, to, near, from, to, true, true)) return {from, to};
+}  // namespace
 
-    // Corners of each circle's enclosing octagon, a little outside it.
-    std::vector<Vector2> nodes = {from, to};
-    const float grow = 1.0f / std::cos(kPi / 8) * 1.03f;
-    for (const GroundCircle& c : near)
-        for (int k = 0; k < 8; ++k) {
-            const float a = float(k) * kPi / 4 + kPi / 8;
-            const Vector2 p = c.centre + Vector2(std::cos(a), std::sin(a)) * (c.radius * grow + 0.05f);
-            bool blocked = false;
-            for (const GroundCircle& o : near) blocked = blocked || inside(p, o);
-            if (!blocked) nodes.push_back(p);
-        }
+float LoopPlan::length() const {
+    float total = 0;
+    for (size_t i = 1; i < points.size(); ++i)
+        if (visits[i] != kJumpedTo) total += Vector2::distance(points[i - 1], points[i]);
+    return total;
+}
 
-    // Dijkstra over the free segments between the nodes.
-    const size_t n = nodes.size();
-    std::vector<float> dist(n, std::numeric_limits<float>::infinity());
-    std::vector<int> prev(n, -1);
-    std::vector<bool> done(n, false);
-    dist[0] = 0;
-    for (;;) {
-        size_t u = n;
-        for (size_t i = 0; i < n; ++i)
-            if (!done[i] && std::isfinite(dist[i]) && (u == n || dist[i] < dist[u])) u = i;
-        if (u == n || u == 1) break;
-        done[u] = true;
-        for (size_t v = 0; v < n; ++v) {
-            if (done[v]) continue;
-            const float w = Vector2::distance(nodes[u], nodes[v]);
-            if (dist[u] + w >= dist[v]) continue;
-            if (!segmentFree(nodes[u], nodes[v], near, from, to, u == 0, v == 1)) continue;
-            dist[v] = dist[u] + w;
-            prev[v] = int(u);
+std::vector<int> orderCrystals(Vector2 from, Vector2 to, std::span<const Vector2> crystals,
+                               const LoopPlanOptions& options, bool nearFirst) {
+    auto at = [&](int k) { return k < 0 ? from : size_t(k) >= crystals.size() ? to : crystals[size_t(k)]; };
+    return orderStops(to, crystals, options, nearFirst,
+                      [&](int a, int b) { return Vector2::distance(at(a), at(b)); }, false);
+}
+
+std::vector<Vector2> routeAround(Vector2 from, Vector2 to, std::span<const GroundCircle> circles,
+                                 std::span<const GroundJump> jumps, std::vector<bool>* jumped) {
+    std::vector<bool> flags;
+    // Walking where a walk leads: racers follow a walked loop best. Only
+    // circles near the way can matter; a detour can run into circles that
+    // were not near the straight way, so those are taken in and the way
+    // routed again.
+    auto route = [&](std::span<const GroundJump> ways) {
+        const float reach = Vector2::distance(from, to) * 0.5f + 8.0f;
+        std::vector<GroundCircle> near;
+        std::vector<bool> taken(circles.size(), false);
+        for (size_t k = 0; k < circles.size(); ++k)
+            if (!ways.empty() || reachOf(circles[k], from, to) < circles[k].radius + reach) {
+                near.push_back(circles[k]);
+                taken[k] = true;
+            }
+        std::vector<Vector2> way = routeThrough(from, to, near, ways, flags);
+        for (size_t tries = 0; !way.empty() && tries < circles.size(); ++tries) {
+            const int hit = firstBlocking(way, flags, circles);
+            if (hit < 0 || taken[size_t(hit)]) break;
+            taken[size_t(hit)] = true;
+            near.push_back(circles[size_t(hit)]);
+            way = routeThrough(from, to, near, ways, flags);
         }
+        return way;
+    };
+    std::vector<Vector2> way = route({});
+    if (way.empty() && !jumps.empty()) way = route(jumps);
+    if (way.empty()) {
+        way = {from, to};
+        flags.assign(2, false);
     }
-    if (prev[1] < 0) return {from, to};
-    std::vector<Vector2> way;
-    for (int k = 1; k >= 0; k = prev[size_t(k)]) way.push_back(nodes[size_t(k)]);
-    std::reverse(way.begin(), way.end());
+    if (jumped) *jumped = flags;
     return way;
 }
 
@@ -137,12 +257,37 @@ LoopPlan planWay(Vector2 from, Vector2 start, float travelled, std::span<const V
                  std::span<const GroundCircle> obstacles, const LoopPlanOptions& options) {
     std::vector<GroundCircle> grown;
     grown.reserve(obstacles.size() + 1);
-    for (const GroundCircle& o : obstacles) grown.push_back({o.centre, o.radius + options.clearance});
+    bool walls = false;
+    for (const GroundCircle& o : obstacles) {
+        grown.push_back({o.centre, o.radius + options.clearance, o.along});
+        walls = walls || isWall(o);
+    }
+
+    // In the open the straight line is the way, and the crystals are put in
+    // order by it; where walls or teleports shape the level, by the way round.
+    const int n = int(crystals.size());
+    auto at = [&](int k) { return k < 0 ? from : k >= n ? start : crystals[size_t(k)]; };
+    std::vector<float> ways;
+    bool oneWay = false;
+    if (walls) {
+        ways.assign(size_t(n + 2) * size_t(n + 2), 0);
+        std::vector<bool> flags;
+        for (int a = -1; a <= n; ++a)
+            for (int b = -1; b <= n; ++b)
+                if (a != b) {
+                    ways[size_t(a + 1) * size_t(n + 2) + size_t(b + 1)] =
+                        wayLength(routeAround(at(a), at(b), grown, options.jumps, &flags), flags);
+                    oneWay = oneWay || std::find(flags.begin(), flags.end(), true) != flags.end();
+                }
+    }
+    auto d = [&](int a, int b) {
+        return ways.empty() ? Vector2::distance(at(a), at(b)) : ways[size_t(a + 1) * size_t(n + 2) + size_t(b + 1)];
+    };
 
     LoopPlan plan;
     plan.points.push_back(from);
     plan.visits.push_back(-1);
-    std::vector<int> stops = orderCrystals(from, start, crystals, options, travelled <= 0);
+    std::vector<int> stops = orderStops(start, crystals, options, travelled <= 0, d, oneWay);
     if (travelled <= 0 && stops.size() > 1) {
         size_t fixed = 0;
         while (fixed < stops.size() && Vector2::distance(start, crystals[size_t(stops[fixed])]) < options.nearStart)
@@ -151,20 +296,22 @@ LoopPlan planWay(Vector2 from, Vector2 start, float travelled, std::span<const V
         auto firstLegAlong = [&](int first) {
             return Vector2::dot((crystals[size_t(first)] - from).normalized(), options.setOff.normalized());
         };
-        if (options.setOff.sqrMagnitude() > 0 && fixed == 0 && firstLegAlong(stops.back()) > firstLegAlong(stops.front()))
+        if (options.setOff.sqrMagnitude() > 0 && fixed == 0 && !oneWay &&
+            firstLegAlong(stops.back()) > firstLegAlong(stops.front()))
             std::reverse(stops.begin(), stops.end());
         if (options.otherWay) std::reverse(stops.begin() + std::ptrdiff_t(fixed), stops.end());
     }
     stops.push_back(-2);
+    std::vector<bool> flags;
     for (int stop : stops) {
         const Vector2 a = plan.points.back();
         const Vector2 b = stop >= 0 ? crystals[size_t(stop)] : start;
         std::vector<GroundCircle> circles = grown;
-        if (travelled + plan.length() >= options.startFreeDistance) circles.push_back({start, options.startRadius});
-        std::vector<Vector2> way = routeAround(a, b, circles);
+        if (travelled + plan.length() >= options.startFreeDistance) circles.push_back({start, options.startRadius, {}});
+        std::vector<Vector2> way = routeAround(a, b, circles, options.jumps, &flags);
         for (size_t i = 1; i < way.size(); ++i) {
             plan.points.push_back(way[i]);
-            plan.visits.push_back(i + 1 == way.size() ? stop : -1);
+            plan.visits.push_back(i + 1 == way.size() ? stop : flags[i] ? LoopPlan::kJumpedTo : -1);
         }
     }
     return plan;

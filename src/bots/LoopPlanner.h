@@ -2,7 +2,9 @@
 // Plans the level bot's loop on the ground plane (world x and z):
 // a short round trip from the yarn's start through every crystal and back,
 // routed round the obstacles, that does not pass the start again before the
-// end (passing it would close the loop early).
+// end (passing it would close the loop early). Walls are capsules, so a
+// castle's courtyards stay open, and a teleport is a way from its entry to
+// its exit, which the route may take like any other.
 #include <span>
 #include <vector>
 
@@ -10,10 +12,20 @@
 
 namespace yr::bots {
 
-// Something the yarn must not roll into, as a circle on the ground.
+// Something the yarn must not roll into, as a circle on the ground; with
+// `along`, the circle swept from centre - along to centre + along (a wall).
 struct GroundCircle {
     Vector2 centre;
     float radius = 0;
+    Vector2 along{};
+};
+
+// A teleport the yarn may take: rolling into it at `entry` (its trigger's
+// centre) puts the yarn at `exit`. Its footprint is an obstacle to every
+// other way; only a way that ends at the entry goes in.
+struct GroundJump {
+    Vector2 entry;
+    Vector2 exit;
 };
 
 struct LoopPlanOptions {
@@ -34,14 +46,20 @@ struct LoopPlanOptions {
     // (the crystals near the start still first): a second drawing of the
     // same level that is a different track.
     bool otherWay = false;
+    // The teleports the route may take.
+    std::vector<GroundJump> jumps;
 };
 
 struct LoopPlan {
     // The route's corners, the start first and last.
     std::vector<Vector2> points;
     // For each corner, the crystal it visits (an index into the crystals
-    // given), -1 for a detour corner, -2 for the start at the end.
+    // given), -1 for a detour corner, -2 for the start at the end, and
+    // kJumpedTo for the exit of a teleport whose entry is the corner before:
+    // the yarn does not roll that stretch, it is put there.
     std::vector<int> visits;
+    static constexpr int kJumpedTo = -3;
+    // The length the yarn rolls: teleported stretches count nothing.
     float length() const;
 };
 
@@ -54,9 +72,13 @@ std::vector<int> orderCrystals(Vector2 from, Vector2 to, std::span<const Vector2
 
 // The corners of a way from `from` to `to` that keeps out of the circles
 // (already grown by the clearance), shortest through the corners of the
-// circles' enclosing octagons. Circles holding either end are ignored for
-// the segments at that end. Without a free way, the straight line.
-std::vector<Vector2> routeAround(Vector2 from, Vector2 to, std::span<const GroundCircle> circles);
+// circles' enclosing octagons (both ends' octagons for a wall). Only where
+// no walk leads does it take the teleports given. Circles holding either
+// end, or a teleport's entry or exit, are ignored for the segments at that
+// point. Without a free way, the straight line. `jumped`, when given, gets for each corner whether the
+// yarn arrives there by a teleport from the corner before.
+std::vector<Vector2> routeAround(Vector2 from, Vector2 to, std::span<const GroundCircle> circles,
+                                 std::span<const GroundJump> jumps = {}, std::vector<bool>* jumped = nullptr);
 
 // The round trip from the start.
 LoopPlan planLoop(Vector2 start, std::span<const Vector2> crystals, std::span<const GroundCircle> obstacles,
