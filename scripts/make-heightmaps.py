@@ -250,6 +250,91 @@ def night_meadow(x, z):
     return 2.0 + hills * rim
 
 
+# DOGGO PEAK's ground stands this far down in the world, so its gorge can
+# go below the valley the loop lies on; the heights below are the world's.
+DOGGO_SINK = 6.0
+
+
+def eased_ramp(u, length, ease, rise):
+    """Height along a slope that rises `rise` over `length`, at one gradient
+    but for `ease` at each end, where it flattens out: 0 before u = 0."""
+    grade = rise / (length - ease)
+    u = min(max(u, 0.0), length)
+    h = grade * (min(u, ease) ** 2) / (2.0 * ease)
+    h += grade * max(min(u, length - ease) - ease, 0.0)
+    if u > length - ease:
+        v = u - (length - ease)
+        h += grade * (v - v * v / (2.0 * ease))
+    return h
+
+
+def doggo_peak(x, z):
+    """DOGGO PEAK: a valley high on the mountain. The loop's near leg lies at
+    the valley's foot and its far leg on a shelf eight units higher, up a
+    slope of seven to eight degrees, so the racers toil up one side and race
+    down the other; east of the loop a gorge falls away, deep enough that
+    what drops in cannot climb out. Steep valley walls close in on both
+    sides and rise behind the shelf towards the peak."""
+    climb = 2.0 + eased_ramp(16.0 - z, 66.0, 8.0, 8.2)
+    swell = 0.3 * math.sin(x * 0.14 + 0.6) * math.sin(z * 0.12 + 1.3) + 0.15 * math.sin(x * 0.06 + z * 0.05)
+    # The valley walls: in close at the sides, higher and steeper towards the peak.
+    e = ellipse(x, z, 4.0, -12.0, 52.0, 56.0)
+    rim = smoothstep(0.86, 1.3, e)
+    back = 0.55 + 0.45 * smoothstep(20.0, -70.0, z)
+    crags = 4.0 + 16.0 * ridged(x / 24.0 + 4.1, z / 24.0 - 6.3, 41) ** 1.4
+    h = climb + swell * (1.0 - rim) + crags * back * rim
+    # The gorge: a cleft down the slope east of the loop, walls near sheer.
+    across = abs(x - 36.0) / 4.2
+    along = smoothstep(-42.0, -39.0, z) * (1.0 - smoothstep(7.0, 10.0, z))
+    cut = (1.0 - smoothstep(0.5, 1.0, across)) * along
+    return DOGGO_SINK + h * (1.0 - cut) + (0.6 - DOGGO_SINK) * cut
+
+# FINAL CASTLE: the castle mound, its moat round it and the two causeways
+# that cross the moat, in world x and z; the ground stands this far down.
+CASTLE_SINK = 5.0
+CASTLE_MOUND = (-27.0, 23.0, -49.0, 1.0)  # x from, to, z from, to
+CASTLE_MOAT = 5.0                          # its width
+# The causeways: beyond the mound's side z = 1 (south) or x = 23 (east), from
+# and to along that side.
+CASTLE_CAUSEWAYS = [("z", 1.0, -21.0, -13.0), ("x", 23.0, -17.0, -9.0)]
+
+
+def rect_distance(x, z, x0, x1, z0, z1):
+    """Signed distance from the rectangle's edge: negative inside."""
+    dx = max(x0 - x, 0.0, x - x1)
+    dz = max(z0 - z, 0.0, z - z1)
+    if dx > 0.0 or dz > 0.0:
+        return math.hypot(dx, dz)
+    return -min(x - x0, x1 - x, z - z0, z1 - z)
+
+
+def final_castle(x, z):
+    """FINAL CASTLE: a flat mound for the castle, ringed by a moat too deep to
+    climb out of but for two causeways, in a meadow whose hills rise towards
+    the back. The loop starts on the meadow south of the moat."""
+    e = ellipse(x, z, 0.0, -20.0, 62.0, 58.0)
+    swell = 0.35 * math.sin(x * 0.13 + 0.8) * math.sin(z * 0.11 + 0.2)
+    rim = smoothstep(0.85, 1.5, e)
+    back = 0.5 + 0.5 * smoothstep(20.0, -90.0, z)
+    hills = (3.0 + 15.0 * fbm(x / 32.0 - 3.3, z / 32.0 + 5.9, 53)) * back
+    meadow = 2.0 + swell * (1.0 - rim) + hills * rim
+    x0, x1, z0, z1 = CASTLE_MOUND
+    d = rect_distance(x, z, x0, x1, z0, z1)
+    if d <= 0.0:
+        return CASTLE_SINK + 3.0
+    if d >= CASTLE_MOAT:
+        t = smoothstep(CASTLE_MOAT, CASTLE_MOAT + 4.0, d)
+        return CASTLE_SINK + 2.0 * (1.0 - t) + meadow * t
+    across = d / CASTLE_MOAT
+    for side, at, lo, hi in CASTLE_CAUSEWAYS:
+        beyond, along = (z, x) if side == "z" else (x, z)
+        if beyond >= at and lo <= along <= hi:
+            return CASTLE_SINK + 3.0 + (2.0 - 3.0) * across
+    # The moat: near sheer banks down to a flat floor.
+    depth = smoothstep(0.0, 0.16, across) * (1.0 - smoothstep(0.84, 1.0, across))
+    bank = 3.0 + (2.0 - 3.0) * across
+    return CASTLE_SINK + bank * (1.0 - depth) - 4.0 * depth
+
 LEVELS = [
     # name, function, terrain width and length, full height, pixels a side
     ("FootHillsHeight", foot_hills, 240.0, 240.0, 20.0, 97),
@@ -260,6 +345,8 @@ LEVELS = [
     ("PikeLakeHardHeight", pike_lake_hard, 240.0, 240.0, 28.0, 193),
     ("RadIvoHeight", rad_ivo, 260.0, 260.0, 36.0, 177),
     ("NightMeadowHeight", night_meadow, 240.0, 240.0, 18.0, 97),
+    ("DoggoPeakHeight", doggo_peak, 240.0, 240.0, 36.0, 193),
+    ("FinalCastleHeight", final_castle, 240.0, 240.0, 28.0, 193),
 ]
 
 
