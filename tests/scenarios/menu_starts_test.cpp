@@ -26,7 +26,7 @@ void standIn(MenuRun& run, const std::vector<const char*>& scenes) {
 }
 
 constexpr const char* kMissing[] = {"CupStandings", "CupEnd", "SwitchPlayers_MP", "MultiPlayerEnd", "CATGOD_EASY",
-                                    "SHAVEICE_DIFFICULT", "PIKE_DIFFICULT", "DOGGO_DIFFICULT", "CASTLE_DIFFICULT",
+                                    "SHAVEICE_DIFFICULT", "PIKE_DIFFICULT",
                                     "SHAVEICE_EASY", "CONSTALLATION_SMILEYFACE"};
 
 struct Keys {
@@ -134,10 +134,9 @@ TEST(MenuStarts, AStartWhoseScenesTheGameLacksStaysOnItsPageSaysSoAndWritesNothi
         const char* says;  // the log line names the missing scene
     };
     const Case cases[] = {
-        {{"SINGLE_RACE", "LEVELARROW_R", "LEVELARROW_R", "LEVELARROW_R", "LEVELARROW_R", "RACE"}, "CASTLE_EASY"},
-        {{"CUP", "RACE_CUP"}, "DOGGO_DIFFICULT"},
-        {{"MULTIPLAYER", "LEVELARROW_R_MP", "LEVELARROW_R_MP", "LEVELARROW_R_MP", "LEVELARROW_R_MP", "RACE_MP"},
-         "CASTLE_EASY"},
+        {{"SINGLE_RACE", "WARP_SINGLE"}, "CATGOD_EASY"},
+        {{"CUP", "RACE_CUP"}, "CATGOD_EASY"},
+        {{"SINGLE_RACE", "WARP_SINGLE_MP"}, "CATGOD_EASY"},
         {{"CONSTALLATION", "RACE_CONSTALLATION"}, "CONSTALLATION_STARS_EVERYWHERE"},
     };
     for (const Case& c : cases) {

@@ -1,51 +1,27 @@
-// DOGGO PEAK and FINAL CASTLE, EASY and HARD, played as the game plays them:
-// the real scene documents, the autopilot at the controller, fixed frame
-// steps. Each is drawn and raced to its results over ten seeds and must make
-// a race worth racing; the HARD scenes race their predrawn tracks too; the
+// DOGGO PEAK and FINAL CASTLE played as the game plays them: the real scene
+// documents, the autopilot at the controller, fixed frame steps. The
 // mountain's slope slows a climbing racer, the castle's loop keeps out of its
 // walls and goes through the keep by its portals, and the gorge, the moat and
-// the ramps act on the racers.
+// the ramps act on the racers. Their ten seeded races, their starts and their
+// predrawn tracks are held with the other new worlds' in
+// shave_ice_pike_lake_test.cpp.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 
-#include "LevelRace.h"
 #include "LevelRun.h"
-#include "app/SceneLines.h"
-#include "game/LevelCatalogue.h"
-#include "narrator/CatTalk.h"
+#include "game/StoredKeys.h"
 #include "objects/BoosterRamp.h"
-#include "objects/TeleportCylinder.h"
 #include "objects/deathGround.h"
-#include "platform/audio/AudioSource.h"
 #include "platform/physics/Physics.h"
-#include "platform/render/Text3D.h"
-#include "sound/SoundLibrary.h"
-#include "sound/SoundSet.h"
 
 using namespace yr;
 using yr::test::LevelRun;
-using yr::test::RaceRecord;
 
 namespace {
 
 constexpr float kTwoMinutes = 120.0f;
-
-struct World {
-    const char* scene;
-    const char* title;       // the level's menu name, in its Rad Ivo's first line
-    const char* soundtrack;  // the clip its racers choose
-    bool hard;
-};
-const World kWorlds[] = {
-    {"DOGGO_EASY", "DOGGO PEAK", sounds::doggoPeakOST, false},
-    {"DOGGO_DIFFICULT", "DOGGO PEAK", sounds::doggoPeakOST, true},
-    {"CASTLE_EASY", "FINAL CASTLE", sounds::finalCastleOST, false},
-    {"CASTLE_DIFFICULT", "FINAL CASTLE", sounds::finalCastleOST, true},
-};
-
-std::string worldName(const ::testing::TestParamInfo<World>& info) { return info.param.scene; }
 
 // What a racer drives on under a point, by a ray from above that passes
 // whatever else stands there.
@@ -59,169 +35,6 @@ float groundUnder(Engine& engine, Vector3 p) {
     }
     return -1e9f;
 }
-
-class WorldRaces : public ::testing::TestWithParam<World> {};
-
-// Ten whole races a level: the loop drawn through every crystal and the
-// golden burger within two minutes, four competitors raced to the results,
-// nobody left standing longer than the game takes to put a racer back, and
-// a contest: at least 30 s of racing, every racer at least half way round,
-// and the autopilot's player winning some and losing others. Each race
-// prints its line.
-TEST_P(WorldRaces, OverTenSeedsTheLoopTakesEveryCrystalAndEveryRaceIsContested) {
-    const World& w = GetParam();
-    int wins = 0, losses = 0;
-    for (uint64_t seed = 1; seed <= 10; ++seed) {
-        const RaceRecord rec = yr::test::raceToResults(w.scene, seed);
-        SCOPED_TRACE(rec.line());
-        std::printf("%s %s\n", w.scene, rec.line().c_str());
-        EXPECT_GE(rec.crystals, 12);
-        ASSERT_TRUE(rec.loopClosed);
-        EXPECT_LT(rec.loopClosedAt, kTwoMinutes);
-        EXPECT_EQ(rec.crystalsCollected, rec.crystals);
-        EXPECT_TRUE(rec.goldenBurgerStored) << "the yarn rolls through the golden burger on its way round";
-        ASSERT_TRUE(rec.resultsShown) << "the race never showed its results";
-        EXPECT_EQ(rec.competitors, 4);
-        ASSERT_EQ(rec.racers.size(), 5u);
-        EXPECT_GE(rec.raceSeconds, 30.0f);
-        for (const auto& r : rec.racers) {
-            EXPECT_GE(r.loopsRound, 0.5f) << r.character << " did not get half way round";
-            EXPECT_LE(r.longestStill, Kitten::kStuckSeconds + 1.0f)
-                << r.character << " stood at " << r.stillAt.x << ", " << r.stillAt.z;
-        }
-        (rec.playerPlace == 1 ? wins : losses)++;
-    }
-    EXPECT_GT(wins, 0) << "the player never wins";
-    EXPECT_GT(losses, 0) << "the player never loses";
-}
-
-INSTANTIATE_TEST_SUITE_P(PeakAndCastle, WorldRaces, ::testing::ValuesIn(kWorlds), worldName);
-
-// What a level brings before anyone draws: its own music, the Rad Ivo
-// talking about this level, five racers on their marks, and the modes the
-// menu starts it in: a single race, the hot seat's first phase, a cup race
-// that lines the racers up by their cup points.
-class WorldStarts : public ::testing::TestWithParam<World> {};
-
-TEST_P(WorldStarts, EachStartsWithItsMusicItsOwnLinesAndInEveryModeTheMenuStartsItIn) {
-    const World& w = GetParam();
-    {
-        LevelRun run;
-        ASSERT_TRUE(run.load(w.scene));
-        GameObject* lib = run.find("GameManagerLib");
-        ASSERT_NE(lib, nullptr);
-        AudioSource* music = lib->getComponent<SoundLibrary>()->soundtrackPlayer.get();
-        ASSERT_TRUE(music && music->clip());
-        EXPECT_EQ(music->clip()->name, w.soundtrack);
-        GameObject* narrator = run.find("CatGod_Onboarding");
-        ASSERT_NE(narrator, nullptr);
-        EXPECT_TRUE(narrator->activeInHierarchy());
-        const auto& lines = narrator->getComponent<CatTalk>()->scriptedTalkText;
-        ASSERT_GE(lines.size(), 3u);
-        EXPECT_NE(lines.front().find(w.title), std::string::npos) << lines.front();
-        ASSERT_NE(run.player(), nullptr);
-        EXPECT_EQ(run.player()->allPlayers.size(), 5u);
-        EXPECT_EQ(run.engine.findObjectsWithTag("Competitor").size(), 4u);
-        EXPECT_FALSE(run.yarn()->allYarnUsed) << "a single race starts by drawing";
-    }
-    {
-        // The hot seat: player 1 draws and drives.
-        LevelRun run;
-        keys::MULTIPLAYER.write(run.engine.prefs(), keys::kPlayer1Draws);
-        ASSERT_TRUE(run.load(w.scene));
-        EXPECT_EQ(run.yarn()->multiplayerPhase, keys::kPlayer1Draws);
-        EXPECT_EQ(run.yarn()->closeTheLoopText->getComponent<Text3D>()->text.rfind("PLAYER 1 DRAW", 0), 0u);
-    }
-    if (w.hard) {
-        // A cup race: the character with the most cup points starts first.
-        LevelRun run;
-        keys::CUP.write(run.engine.prefs(), 1);
-        keys::cupScores()[size_t(keys::characterIndex("MITTENS"))].write(run.engine.prefs(), 9.0f);
-        ASSERT_TRUE(run.load(w.scene));
-        Kitten* player = run.player();
-        ASSERT_NE(player, nullptr);
-        ASSERT_FALSE(player->allPlayers.empty());
-        EXPECT_EQ(player->allPlayers.front()->characterName(), "MITTENS");
-        EXPECT_LT(Vector3::distance(player->allPlayers.front()->transform().position(),
-                                    player->catStartPositions.front()->transform().position()),
-                  1e-3f);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(PeakAndCastle, WorldStarts, ::testing::ValuesIn(kWorlds), worldName);
-
-// From the game's start: the menu bot picks the level and its difficulty on
-// the single-race page, the level is drawn and raced to its results, and
-// the game goes back to the menu.
-class WorldFromTheMenu : public ::testing::TestWithParam<World> {};
-
-TEST_P(WorldFromTheMenu, TheSingleRacePageStartsItAndItsResultsLeadBackToTheMenu) {
-    const World& w = GetParam();
-    LevelRun run;
-    run.engine.addSystem<app::SceneLines>();
-    run.pilot->bots.menu.setPlan({bots::GameMode::Single, w.title, w.hard ? "HARD" : "EASY", {}});
-    ASSERT_TRUE(run.load(LevelCatalogue::game().startScene()));
-    while (!run.pilot->director.runOver() && run.engine.time().time() < 400) {
-        run.step();
-        ASSERT_EQ(run.pilot->director.failure(run.engine), "");
-    }
-    std::vector<std::string> scenes;
-    for (const std::string& l : Log::lines())
-        if (l.starts_with("scene: ")) scenes.push_back(l.substr(7));
-    EXPECT_EQ(scenes, (std::vector<std::string>{"Intro", "NewMenu", w.scene, "NewMenu"}));
-    EXPECT_NE(std::find(run.messages.begin(), run.messages.end(), "results confirmed with the pointer"),
-              run.messages.end());
-}
-
-INSTANTIATE_TEST_SUITE_P(PeakAndCastle, WorldFromTheMenu, ::testing::ValuesIn(kWorlds), worldName);
-
-// The HARD scenes' predrawn track, for "ZERO" and the cup's warp: a closed
-// loop of markers half a unit over the ground, close enough together for a
-// racer to follow (but where a portal takes it on), passing every crystal
-// near enough to take it, and a ZERO race on it reaches the results with
-// everybody driving.
-class ZeroRaces : public ::testing::TestWithParam<World> {};
-
-TEST_P(ZeroRaces, ThePredrawnTrackIsAClosedLoopOnTheGroundThroughEveryCrystalThatAZeroRaceCompletes) {
-    const World& w = GetParam();
-    {
-        LevelRun run;
-        keys::Predrawn.write(run.engine.prefs(), 1);
-        ASSERT_TRUE(run.load(w.scene));
-        GameObject* track = run.find("PredrawnTrack");
-        ASSERT_NE(track, nullptr);
-        std::vector<Vector3> markers;
-        for (Transform* m : track->transform().children()) markers.push_back(m->position());
-        ASSERT_GE(markers.size(), 40u);
-        std::vector<Vector2> portals;
-        for (TeleportCylinder* t : run.engine.findObjectsOfType<TeleportCylinder>())
-            portals.push_back({t->transform().position().x, t->transform().position().z});
-        for (size_t i = 0; i < markers.size(); ++i) {
-            SCOPED_TRACE(i);
-            const Vector3 next = markers[(i + 1) % markers.size()];  // the last leads back to the first
-            bool throughAPortal = false;
-            for (Vector2 p : portals) throughAPortal |= Vector2::distance(p, {markers[i].x, markers[i].z}) < 3.5f;
-            if (!throughAPortal) {
-                EXPECT_LT(Vector3::distance(markers[i], next), 3.5f);
-            }
-            EXPECT_NEAR(markers[i].y - groundUnder(run.engine, markers[i]), 0.5f, 0.15f);
-        }
-        for (GameObject* c : run.engine.findObjectsWithTag("Coin")) {
-            float nearest = 1e9f;
-            const Vector3 at = c->transform().position();
-            for (const Vector3& m : markers) nearest = std::min(nearest, Vector2::distance({m.x, m.z}, {at.x, at.z}));
-            EXPECT_LT(nearest, 1.5f) << "the track misses the crystal at " << at.x << ", " << at.z;
-        }
-        EXPECT_EQ(run.player()->savedPositions->size(), markers.size() + 2) << "the racers take the markers";
-    }
-    const RaceRecord rec = yr::test::raceToResults(w.scene, 1, true);
-    SCOPED_TRACE(rec.line());
-    ASSERT_TRUE(rec.resultsShown);
-    EXPECT_EQ(rec.competitors, 4);
-    for (const auto& r : rec.racers) EXPECT_GE(r.loopsRound, 0.25f) << r.character;
-}
-
-INSTANTIATE_TEST_SUITE_P(PeakAndCastle, ZeroRaces, ::testing::Values(kWorlds[1], kWorlds[3]), worldName);
 
 // The castle drawn by the autopilot: every stretch of the loop keeps out of
 // every wall and tower (the yarn rolled round them, through the gates), and

@@ -2,7 +2,9 @@
 // real scene documents, the autopilot at the controller, fixed frame steps.
 // Each is drawn and raced to its results over ten seeds and must make a race
 // worth racing; the HARD scenes race their predrawn track too; the lake's
-// water and the frozen lake's ice act on the yarn and the racers.
+// water and the frozen lake's ice act on the yarn and the racers. The races,
+// the starts and the predrawn tracks hold DOGGO PEAK and FINAL CASTLE to the
+// same (their own scenarios are in peak_and_castle_test.cpp).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -41,6 +43,10 @@ const World kWorlds[] = {
     {"SHAVEICE_DIFFICULT", "SHAVE ICE", sounds::shaveIceOST, true},
     {"PIKE_EASY", "PIKE LAKE", sounds::pikeLakeOST, false},
     {"PIKE_DIFFICULT", "PIKE LAKE", sounds::pikeLakeOST, true},
+    {"DOGGO_EASY", "DOGGO PEAK", sounds::doggoPeakOST, false},
+    {"DOGGO_DIFFICULT", "DOGGO PEAK", sounds::doggoPeakOST, true},
+    {"CASTLE_EASY", "FINAL CASTLE", sounds::finalCastleOST, false},
+    {"CASTLE_DIFFICULT", "FINAL CASTLE", sounds::finalCastleOST, true},
 };
 
 std::string worldName(const ::testing::TestParamInfo<World>& info) { return info.param.scene; }
@@ -239,7 +245,7 @@ TEST_P(ZeroRaces, ThePredrawnTrackIsAClosedLoopOnTheGroundThroughEveryCrystalTha
     for (const auto& r : rec.racers) EXPECT_GE(r.loopsRound, 0.25f) << r.character;
 }
 
-INSTANTIATE_TEST_SUITE_P(NewWorlds, ZeroRaces, ::testing::Values(kWorlds[1], kWorlds[3]), worldName);
+INSTANTIATE_TEST_SUITE_P(NewWorlds, ZeroRaces, ::testing::Values(kWorlds[1], kWorlds[3], kWorlds[5], kWorlds[7]), worldName);
 
 // A competitor of a race under way on the level's predrawn track, taken
 // off the path for the test's own use.

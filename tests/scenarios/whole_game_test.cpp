@@ -82,7 +82,7 @@ TEST(WholeGame, AModeWhoseScenesTheGameLacksFailsInTheMenusWordsBeforeItsStart) 
         const char* failure;
     };
     const Case cases[] = {
-        {bots::GameMode::Cup, "menu: CUP", "the cup needs the scene DOGGO_DIFFICULT, which is not in the game yet"},
+        {bots::GameMode::Cup, "menu: CUP", "the cup needs the scene CATGOD_EASY, which is not in the game yet"},
         {bots::GameMode::Constellation, "menu: CONSTALLATION",
          "the constellation STARS needs the scene CONSTALLATION_STARS_EVERYWHERE, which is not in the game yet"},
     };
@@ -99,12 +99,17 @@ TEST(WholeGame, AModeWhoseScenesTheGameLacksFailsInTheMenusWordsBeforeItsStart) 
 
 TEST(WholeGame, TheArrowsAreClickedUntilTheLabelsReadTheRaceAskedFor) {
     // FINAL CASTLE is four presses of the level arrow away, HARD one of the
-    // difficulty's; the level is not built yet.
+    // difficulty's.
     Game g({bots::GameMode::Single, "FINAL CASTLE", "HARD", {}});
-    EXPECT_EQ(g.play(30), "FINAL CASTLE HARD needs the scene CASTLE_DIFFICULT, which is not in the game yet");
+    ASSERT_TRUE(g.run.load(LevelCatalogue::game().startScene()));
+    while (g.run.engine.scenes().activeScene().name != "CASTLE_DIFFICULT" && g.run.engine.time().time() < 30) {
+        g.run.step();
+        ASSERT_EQ(g.run.pilot->director.failure(g.run.engine), "");
+    }
     EXPECT_EQ(story(), (std::vector<std::string>{"scene: Intro", "scene: NewMenu", "menu: SINGLE_RACE",
                                                  "menu: LEVELARROW_R", "menu: LEVELARROW_R", "menu: LEVELARROW_R",
-                                                 "menu: LEVELARROW_R", "menu: DIFFICULTY_ARROW_R"}));
+                                                 "menu: LEVELARROW_R", "menu: DIFFICULTY_ARROW_R", "menu: RACE",
+                                                 "scene: CASTLE_DIFFICULT"}));
     // FOOT HILLS on its predrawn track: the difficulty arrow until ZERO.
     Game zero({bots::GameMode::Zero});
     const float until = 30;
