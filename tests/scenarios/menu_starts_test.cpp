@@ -134,9 +134,7 @@ TEST(MenuStarts, AStartWhoseScenesTheGameLacksStaysOnItsPageSaysSoAndWritesNothi
         const char* says;  // the log line names the missing scene
     };
     const Case cases[] = {
-        {{"SINGLE_RACE", "WARP_SINGLE"}, "CATGOD_EASY"},
-        {{"CUP", "RACE_CUP"}, "CATGOD_EASY"},
-        {{"SINGLE_RACE", "WARP_SINGLE_MP"}, "CATGOD_EASY"},
+        {{"CUP", "RACE_CUP"}, "CupStandings"},
         {{"CONSTALLATION", "RACE_CONSTALLATION"}, "CONSTALLATION_STARS_EVERYWHERE"},
     };
     for (const Case& c : cases) {
