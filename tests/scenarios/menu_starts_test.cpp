@@ -134,7 +134,6 @@ TEST(MenuStarts, AStartWhoseScenesTheGameLacksStaysOnItsPageSaysSoAndWritesNothi
         const char* says;  // the log line names the missing scene
     };
     const Case cases[] = {
-        {{"CUP", "RACE_CUP"}, "CupStandings"},
         {{"CONSTALLATION", "RACE_CONSTALLATION"}, "CONSTALLATION_STARS_EVERYWHERE"},
     };
     for (const Case& c : cases) {

@@ -138,33 +138,49 @@ TEST(DoggoPeak, TheLoopClimbsTheMountainAndTheRacersClimbSlowerThanTheyComeDown)
 // moat is put back five units over its next path point; the yarn falling
 // in while drawing starts the level again.
 TEST(PeakAndCastleDrops, ARacerInTheGorgeOrTheMoatIsPutBackAndTheYarnStartsTheLevelAgain) {
-    struct Drop {
+    struct Drops {
         const char* scene;
-        const char* zone;  // an object with a kill zone
+        std::vector<const char*> zones;  // objects with a kill zone
+        bool predrawn;                   // its racers race the predrawn track, with no drawing first
     };
-    for (const Drop& d : {Drop{"DOGGO_EASY", "KillZone"}, Drop{"CASTLE_EASY", "KillZoneWest"},
-                          Drop{"CASTLE_EASY", "KillZoneNorth"}, Drop{"CASTLE_DIFFICULT", "KillZoneEastNorth"}}) {
-        SCOPED_TRACE(std::string(d.scene) + " " + d.zone);
+    const Drops cases[] = {{"DOGGO_EASY", {"KillZone"}, false},
+                           {"CASTLE_EASY", {"KillZoneWest", "KillZoneNorth"}, false},
+                           {"CASTLE_DIFFICULT", {"KillZoneEastNorth"}, true}};
+    for (const Drops& d : cases) {
+        SCOPED_TRACE(d.scene);
         LevelRun run;
         ASSERT_TRUE(run.load(d.scene));
-        GameObject* zone = run.find(d.zone);
-        ASSERT_TRUE(zone && zone->getComponent<deathGround>());
-        // The yarn, some way into the drawing, rolls into it.
-        ASSERT_TRUE(run.runUntil([&] { return run.yarn()->savedPositions->size() > 10; }, 20));
-        GameObject* before = &run.yarn()->gameObject();
-        before->transform().setPosition(zone->transform().position());
-        run.step(3);
-        ASSERT_NE(run.yarn(), nullptr);
-        EXPECT_NE(&run.yarn()->gameObject(), before) << "the level started again";
-        EXPECT_LT(run.levelTime(), 0.1f);
-        // A racer on the drawn loop falls in.
+        // The yarn, some way into the drawing, rolls into each.
+        for (const char* name : d.zones) {
+            SCOPED_TRACE(name);
+            GameObject* zone = run.find(name);
+            ASSERT_TRUE(zone && zone->getComponent<deathGround>());
+            ASSERT_TRUE(run.runUntil([&] { return run.yarn()->savedPositions->size() > 10; }, 20));
+            GameObject* before = &run.yarn()->gameObject();
+            before->transform().setPosition(zone->transform().position());
+            run.step(3);
+            ASSERT_NE(run.yarn(), nullptr);
+            EXPECT_NE(&run.yarn()->gameObject(), before) << "the level started again";
+            EXPECT_LT(run.levelTime(), 0.1f);
+        }
+        // A racer on the loop falls into each, a different one each time.
+        if (d.predrawn) {
+            keys::Predrawn.write(run.engine.prefs(), 1);
+            ASSERT_TRUE(run.load(d.scene));
+        }
         ASSERT_TRUE(run.runUntil([&] { return run.autopilot->raceStarted(); }, kTwoMinutes + 10));
-        zone = run.find(d.zone);
-        Kitten* cat = run.engine.findWithTag("Competitor")->getComponent<Kitten>();
-        cat->transform().setPosition(zone->transform().position());
-        run.step(3);
-        const Vector3 next = (*cat->savedPositions)[size_t(cat->nextPos)];
-        EXPECT_LT(Vector3::distance(cat->transform().position(), next + Vector3(0, Kitten::kResetLift, 0)), 0.3f);
+        std::vector<GameObject*> competitors = run.engine.findObjectsWithTag("Competitor");
+        ASSERT_GE(competitors.size(), d.zones.size());
+        for (size_t i = 0; i < d.zones.size(); ++i) {
+            SCOPED_TRACE(d.zones[i]);
+            GameObject* zone = run.find(d.zones[i]);
+            ASSERT_NE(zone, nullptr);
+            Kitten* cat = competitors[i]->getComponent<Kitten>();
+            cat->transform().setPosition(zone->transform().position());
+            run.step(3);
+            const Vector3 next = (*cat->savedPositions)[size_t(cat->nextPos)];
+            EXPECT_LT(Vector3::distance(cat->transform().position(), next + Vector3(0, Kitten::kResetLift, 0)), 0.3f);
+        }
     }
 }
 

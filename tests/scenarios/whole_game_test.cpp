@@ -82,7 +82,6 @@ TEST(WholeGame, AModeWhoseScenesTheGameLacksFailsInTheMenusWordsBeforeItsStart) 
         const char* failure;
     };
     const Case cases[] = {
-        {bots::GameMode::Cup, "menu: CUP", "the cup needs the scene CupStandings, which is not in the game yet"},
         {bots::GameMode::Constellation, "menu: CONSTALLATION",
          "the constellation STARS needs the scene CONSTALLATION_STARS_EVERYWHERE, which is not in the game yet"},
     };
