@@ -6,7 +6,8 @@
 #   bench/frame_budget.sh BUILD [OTHER_BUILD] [RUNS]
 #
 # A BUILD is a release build folder holding yarnrace and bench/yarnrace_bench
-# (an older commit built with these benchmark files gives the "before").
+# (an older commit built with these benchmark files gives the "before");
+# each plays the content of the checkout it was built from.
 # RUNS (default 3) is how many times each figure is taken; the median goes
 # in the table. Prints the load average first and last: on a shared machine
 # the figures mean little without it.
@@ -38,12 +39,15 @@ multiple() {  # build, pin, extra args...
     rm -rf "$work/data"
     local cmd=("$b/yarnrace" --headless --autoplay --data-dir "$work/data" "$@")
     [[ "$pin" == two ]] && cmd=(taskset -c 0,1 "${cmd[@]}")
-    "${cmd[@]}" 2>&1 | sed -n 's/.*(\([0-9.]*\)× real time).*/\1/p' | tail -1
+    "${cmd[@]}" 2>&1 | sed -n 's/.*(\([0-9.]*\)× real time).*/\1/p' | tail -1 || true
 }
 bench() {  # build, filter, counter, env...
     local b="$1" filter="$2" name="$3"; shift 3
-    env "$@" "$b/bench/yarnrace_bench" --benchmark_filter="$filter" 2>/dev/null | grep '^BM_' | counter "$name"
+    env "$@" "$b/bench/yarnrace_bench" --benchmark_filter="$filter" 2>/dev/null | { grep '^BM_' || true; } | counter "$name"
 }
+
+# The content of the checkout a build was made from.
+contentOf() { echo "$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$1/CMakeCache.txt")/content"; }
 
 declare -A values
 record() { values["$1|$2"]+="$3 "; }
@@ -51,23 +55,24 @@ record() { values["$1|$2"]+="$3 "; }
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores"
 for ((r = 0; r < runs; ++r)); do
     for b in "${builds[@]}"; do
+        export YARNRACE_CONTENT_DIR="$(contentOf "$b")"
         record "$b" "run multiple, every core" "$(multiple "$b" all)"
         record "$b" "run multiple, two cores" "$(multiple "$b" two)"
         record "$b" "run multiple, predrawn, every core" "$(multiple "$b" all --pref Predrawn=1)"
         record "$b" "run multiple, predrawn, two cores" "$(multiple "$b" two --pref Predrawn=1)"
-        out="$("$b/bench/yarnrace_bench" --benchmark_filter='WholeRace/points' 2>/dev/null | grep '^BM_')"
+        out="$("$b/bench/yarnrace_bench" --benchmark_filter='WholeRace/points' 2>/dev/null | grep '^BM_' || true)"
         for p in 0 2000 8000; do
-            line="$(echo "$out" | grep "points:$p/")"
+            line="$(echo "$out" | grep "points:$p/" || true)"
             record "$b" "race frame us, path $p" "$(echo "$line" | counter us/frame)"
             record "$b" "race frame median us, path $p" "$(echo "$line" | counter p50_us)"
         done
-        line="$(echo "$out" | grep 'points:0/')"
+        line="$(echo "$out" | grep 'points:0/' || true)"
         record "$b" "allocations a race frame" "$(echo "$line" | counter allocs/frame)"
         record "$b" "% of race frames allocating nothing" "$(echo "$line" | counter no_alloc_%)"
         record "$b" "allocations in steady frames, a race" "$(echo "$line" | counter steady_allocs)"
         record "$b" "hunting driver us" "$(bench "$b" Hunting us/driver)"
         record "$b" "rendered race frame ms, LP_NUM_THREADS=2, two cores" \
-            "$(LP_NUM_THREADS=2 taskset -c 0,1 "$b/bench/yarnrace_bench" --benchmark_filter=RenderFootHillsWholeRace 2>/dev/null | grep '^BM_' | counter ms/frame)"
+            "$(LP_NUM_THREADS=2 taskset -c 0,1 "$b/bench/yarnrace_bench" --benchmark_filter=RenderFootHillsWholeRace 2>/dev/null | { grep '^BM_' || true; } | counter ms/frame)"
     done
 done
 figures=("run multiple, every core" "run multiple, two cores" "run multiple, predrawn, every core"
