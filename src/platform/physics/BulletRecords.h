@@ -83,6 +83,14 @@ struct ColliderRec {
 
     float friction = 0.6f;
     float bounciness = 0.0f;
+
+    // The author values as last read, so that a standing collider nobody
+    // touched is passed over after a handful of comparisons (most colliders
+    // are scenery that never changes).
+    float frictionSeen = -1.0f, bouncinessSeen = -1.0f;
+    Vector3 sizeSeen;    // a box's size, a sphere's radius in x
+    uint64_t stampNow = 0;  // Transform::poseStamp, read once a step
+    bool settled = false;   // nothing changed this step: the pose pass may skip it
 };
 
 struct BodyRec {

@@ -773,10 +773,37 @@ struct PhysicsWorld::Impl {
 
     // --- Colliders -----------------------------------------------------------
 
+    // A box's size or a sphere's radius as the author set it.
+    static Vector3 sizeOf(const Collider& c) {
+        switch (c.shape()) {
+            case ColliderShape::Box: return static_cast<const BoxCollider&>(c).size;
+            case ColliderShape::Sphere: return {static_cast<const SphereCollider&>(c).radius, 0, 0};
+            case ColliderShape::Mesh: break;
+        }
+        return {};
+    }
+
+    // A standing box or ball whose transform, parent, values and shape are
+    // as the last step left them: nothing to do for it in this step. Exact
+    // comparisons, so any write, even of the same value rounded, takes the
+    // full path.
+    bool unchanged(const ColliderRec& r, const Collider& c, uint64_t stamp, const Transform* parent) const {
+        return r.placed && r.object && !r.body && r.built && c.shape() != ColliderShape::Mesh &&
+               stamp == r.scaleStamp && stamp == r.poseStamp && r.resolvedEpoch == attachEpoch &&
+               parent == r.parentSeen && c.isTrigger == r.trigger && c.friction == r.frictionSeen &&
+               c.bounciness == r.bouncinessSeen && same(sizeOf(c), r.sizeSeen) && same(centerOf(c), r.poseCentre) &&
+               same(r.builtScale, r.poseScale);
+    }
+
     void syncCollider(ColliderRec& r) {
         Collider& c = *r.comp;
-        if (const uint64_t stamp = c.transform().poseStamp(); stamp != r.scaleStamp || r.scaleStamp == 0) {
-            r.scaleSeen = c.transform().lossyScale();
+        const Transform& t = c.transform();
+        const uint64_t stamp = t.poseStamp();
+        r.stampNow = stamp;
+        r.settled = unchanged(r, c, stamp, t.parent());
+        if (r.settled) return;
+        if (stamp != r.scaleStamp || r.scaleStamp == 0) {
+            r.scaleSeen = t.lossyScale();
             r.scaleStamp = stamp;
         }
         const Vector3 scale = r.scaleSeen;
@@ -786,8 +813,14 @@ struct PhysicsWorld::Impl {
             r.resolvedEpoch = attachEpoch;
             r.parentSeen = parent;
         }
-        r.friction = safeNonNegative(c.friction);
-        r.bounciness = std::clamp(safeNonNegative(c.bounciness), 0.0f, 1.0f);
+        r.frictionSeen = c.friction;
+        r.bouncinessSeen = c.bounciness;
+        r.sizeSeen = sizeOf(c);
+        const float friction = safeNonNegative(c.friction);
+        const float bounciness = std::clamp(safeNonNegative(c.bounciness), 0.0f, 1.0f);
+        const bool materialChanged = friction != r.friction || bounciness != r.bounciness;
+        r.friction = friction;
+        r.bounciness = bounciness;
         const bool rebuild = !r.built || shapeChanged(r, scale);
         if (r.placed && (r.resolvedBody != r.body || c.isTrigger != r.trigger || rebuild)) unplace(r);
         if (rebuild) {
@@ -795,7 +828,8 @@ struct PhysicsWorld::Impl {
             r.built = true;
         }
         if (!r.placed && r.shape) place(r, r.resolvedBody);
-        if (r.object) {
+        // A collider placed just now has its material already.
+        if (r.object && materialChanged) {
             r.object->setFriction(r.friction);
             r.object->setRestitution(r.bounciness);
         }
@@ -812,7 +846,8 @@ struct PhysicsWorld::Impl {
             r.relR = rel.r;
             r.object->setWorldTransform(toBtPose({r.body->lastPos, r.body->lastRot}) * toBtPose(rel));
         } else {
-            const uint64_t stamp = c.transform().poseStamp();
+            if (r.settled) return;
+            const uint64_t stamp = r.stampNow;
             const Vector3 centre = centerOf(c);
             if (stamp == r.poseStamp && same(centre, r.poseCentre) && same(r.builtScale, r.poseScale)) return;
             const Pose w = worldPose(c, r.builtScale);

@@ -199,3 +199,67 @@ TEST_F(PhysicsTest, ChangingABoxCentreMovesWhereItCollides) {
 }
 
 }  // namespace
+
+// Scenery that has stood still for many steps is passed over quickly, yet a
+// change to it still takes effect at the next step, whichever value it is.
+TEST_F(PhysicsTest, StandingCollidersTakeAChangeAfterStandingStill) {
+    struct Case {
+        const char* what;
+        std::function<void(GameObject&)> change;
+        float distanceBefore, distanceAfter;  // of a ray straight down from y = 10 at x = 0
+    };
+    const std::vector<Case> cases = {
+        {"box size", [](GameObject& o) { o.getComponent<BoxCollider>()->size = {2, 6, 2}; }, 9.5f, 7.0f},
+        {"box centre", [](GameObject& o) { o.getComponent<BoxCollider>()->center = {0, 2, 0}; }, 9.5f, 7.5f},
+        {"trigger flag", [](GameObject& o) { o.getComponent<BoxCollider>()->isTrigger = true; }, 9.5f, -1},
+        {"parent's scale", [](GameObject& o) { o.transform().parent()->setLocalScale({1, 4, 1}); }, 9.5f, 8.0f},
+        {"parent's place", [](GameObject& o) { o.transform().parent()->setLocalPosition({0, 3, 0}); }, 9.5f, 6.5f},
+        {"ball radius", [](GameObject& o) { o.getComponent<SphereCollider>()->radius = 2; }, 9.5f, 8.0f},
+        {"ball centre", [](GameObject& o) { o.getComponent<SphereCollider>()->center = {0, 1, 0}; }, 9.5f, 8.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine fresh;
+        GameObject& parent = fresh.createObject("Parent");
+        GameObject& o = fresh.createObject("Standing");
+        o.transform().setParent(&parent.transform());
+        if (std::string(c.what).find("ball") == 0)
+            o.addComponent<SphereCollider>().radius = 0.5f;
+        else
+            o.addComponent<BoxCollider>().size = {1, 1, 1};
+        // Others come and go meanwhile, as burgers and coins do in a race.
+        GameObject& other = fresh.createObject("Other");
+        other.transform().setPosition({30, 0, 0});
+        other.addComponent<BoxCollider>();
+        for (int i = 0; i < 30; ++i) {
+            if (i == 10) other.addComponent<Rigidbody>().useGravity = false;
+            fresh.step(kDt);
+        }
+        RaycastHit hit;
+        ASSERT_TRUE(physics::raycast(fresh, Vector3{0, 10, 0}, Vector3::down(), hit));
+        EXPECT_NEAR(hit.distance, c.distanceBefore, 1e-4f);
+        c.change(o);
+        fresh.step(kDt);
+        if (c.distanceAfter < 0) {
+            EXPECT_FALSE(physics::raycast(fresh, Vector3{0, 10, 0}, Vector3::down(), hit));
+        } else {
+            ASSERT_TRUE(physics::raycast(fresh, Vector3{0, 10, 0}, Vector3::down(), hit));
+            EXPECT_NEAR(hit.distance, c.distanceAfter, 1e-4f);
+        }
+    }
+}
+
+TEST_F(PhysicsTest, AStandingFloorsFrictionChangeTakesEffectAtTheNextStep) {
+    GameObject& floor = box("Floor", {0, -0.5f, 0}, {200, 1, 200});
+    GameObject& slider = box("Slider", {0, 0.5f, 0}, {1, 1, 1});
+    slider.getComponent<BoxCollider>()->friction = 0;
+    Rigidbody& rb = body(slider);
+    steps(60);  // settled, the floor long untouched
+    floor.getComponent<BoxCollider>()->friction = 0;
+    rb.setVelocity({5, 0, 0});
+    steps(60);
+    EXPECT_NEAR(rb.velocity().x, 5.0f, 0.05f);  // nothing holds it back now
+    floor.getComponent<BoxCollider>()->friction = 1;
+    steps(60);
+    EXPECT_LT(rb.velocity().x, 1.0f);
+}
