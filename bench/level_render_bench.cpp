@@ -93,6 +93,7 @@ void renderWholeRace(benchmark::State& state, const std::string& scene) {
     std::vector<double> draws;
     FrameStats last;
     std::string renderer;
+    int preset = 0;
     for (auto _ : state) {
         Engine engine;
         app::PlatformOptions options;
@@ -104,6 +105,9 @@ void renderWholeRace(benchmark::State& state, const std::string& scene) {
         }
         GlRenderSystem& gfx = *engine.system<GlRenderSystem>();
         renderer = gfx.rendererName();
+        // The first-run preset, written as the intro writes it.
+        keys::applyFirstRunQuality(engine.prefs(), gfx.rendererName());
+        preset = keys::IngameQuality.read(engine.prefs());
         auto backend = std::make_unique<ScriptedController>();
         bots::Autopilot autopilot(*backend);
         VrRuntime::of(engine).setBackend(std::move(backend));
@@ -131,6 +135,7 @@ void renderWholeRace(benchmark::State& state, const std::string& scene) {
     state.SetLabel(renderer + ", " + scene);
     const char* threads = std::getenv("LP_NUM_THREADS");
     state.counters["LP_NUM_THREADS"] = threads ? std::atof(threads) : -1;  // -1: the driver's own choice
+    state.counters["preset"] = preset;
     state.counters["frames"] = double(draws.size());
     state.counters["ms/frame"] = seconds / double(draws.size()) * 1e3;
     state.counters["p50_ms"] = draws[draws.size() / 2] * 1e3;

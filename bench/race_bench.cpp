@@ -217,7 +217,7 @@ BENCHMARK(BM_FootHillsWholeRace)
     ->Unit(benchmark::kMillisecond);
 
 // The other levels as drawn: the catalogue's level `level` (its menu order)
-// at EASY or HARD.
+// at EASY or HARD; a level whose scenes are not made yet says so.
 void BM_LevelWholeRace(benchmark::State& state) {
     const auto& levels = LevelCatalogue::game().levels();
     const size_t level = size_t(state.range(0));
@@ -228,7 +228,7 @@ void BM_LevelWholeRace(benchmark::State& state) {
     raceBenchmark(state, state.range(1) ? levels[level].hardScene : levels[level].easyScene, 0);
 }
 BENCHMARK(BM_LevelWholeRace)
-    ->ArgsProduct({{1, 2}, {0, 1}})
+    ->ArgsProduct({{1, 2, 3, 4}, {0, 1}})
     ->ArgNames({"level", "hard"})
     ->UseManualTime()
     ->Iterations(3)

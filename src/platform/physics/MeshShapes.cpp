@@ -2,14 +2,14 @@
 
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 
-#include <sched.h>
-
 #include <algorithm>
 #include <cmath>
 #include <future>
 #include <limits>
 #include <mutex>
 #include <thread>
+
+#include "platform/core/Cores.h"
 
 namespace yr::physics_detail {
 
@@ -19,16 +19,6 @@ uint64_t hashBytes(const void* data, size_t n, uint64_t h) {
     const auto* p = static_cast<const unsigned char*>(data);
     for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
     return h;
-}
-
-// The processors this process may run on (taskset, a container's share),
-// which can be far fewer than the machine has.
-unsigned usableCores() {
-#ifdef __linux__
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
-#endif
-    return std::max(1u, std::thread::hardware_concurrency());
 }
 
 // How many bands the inner edges of a mesh are worked out in: one for small

@@ -8,7 +8,8 @@
 // picture, F12): zlib's quickest level takes a quarter of the time of the
 // writer's own compressor, which raises any level below 5 to 5, and with
 // one filter for every row (the row above, which suits rendered pictures)
-// the file comes out smaller too.
+// the file comes out smaller too. Large pictures are compressed in parts
+// side by side (see Deflate.h).
 #define STBIW_ZLIB_COMPRESS yrZlibCompress
 #define STB_RECT_PACK_IMPLEMENTATION
 #define STB_TRUETYPE_IMPLEMENTATION
@@ -20,22 +21,23 @@
 #pragma GCC diagnostic ignored "-Wsign-compare"
 #pragma GCC diagnostic ignored "-Wunused-but-set-variable"
 #endif
-#include <zlib.h>
-
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/render/Deflate.h"
 
 namespace {
 // The writer frees what this returns with free().
 unsigned char* yrZlibCompress(unsigned char* data, int length, int* outLength, int /*quality*/) {
     if (length < 0) return nullptr;
-    uLongf size = compressBound(uLong(length));
-    auto* out = static_cast<unsigned char*>(std::malloc(size));
+    std::vector<unsigned char> stream;
+    if (!yr::deflateInParts(data, size_t(length), stream)) return nullptr;
+    auto* out = static_cast<unsigned char*>(std::malloc(std::max<size_t>(stream.size(), 1)));
     if (!out) return nullptr;
-    if (compress2(out, &size, data, uLong(length), Z_BEST_SPEED) != Z_OK) {
-        std::free(out);
-        return nullptr;
-    }
-    *outLength = int(size);
+    std::memcpy(out, stream.data(), stream.size());
+    *outLength = int(stream.size());
     return out;
 }
 }  // namespace
