@@ -54,6 +54,12 @@ std::string levelNames() {
     return out;
 }
 
+std::string figureNames() {
+    std::string out;
+    for (const ConstellationFigure& f : LevelCatalogue::game().constellations()) out += (out.empty() ? "" : ", ") + f.label;
+    return out;
+}
+
 struct Flag {
     const char* name;
     bool takesValue;
@@ -173,6 +179,13 @@ const std::vector<Flag>& flags() {
              o.difficulty = v;
              return std::string();
          }},
+        {"--figure", true,
+         [](Options& o, const std::string& v) {
+             if (LevelCatalogue::game().constellationScene(v).empty())
+                 return "--figure needs a constellation's figure: " + figureNames();
+             o.figure = v;
+             return std::string();
+         }},
         {"--menu-clicks", true,
          [](Options& o, const std::string& v) {
              o.menuClicks = bots::splitClicks(v);
@@ -205,10 +218,16 @@ std::string replayConflict(const std::vector<std::string>& args) {
 // What the autopilot is asked to start from the menu must be a game it can
 // reach there.
 std::string menuPlanConflict(const Options& o) {
-    const bool asked = o.mode || o.level || o.difficulty || !o.menuClicks.empty();
-    if (asked && !o.autoplay) return "--mode, --level, --difficulty and --menu-clicks tell the autopilot: add --autoplay";
-    if (asked && o.scene) return "--mode, --level, --difficulty and --menu-clicks start from the menu: leave out --scene";
-    const bots::GameMode mode = o.mode ? *bots::gameModeNamed(*o.mode) : bots::GameMode::Single;
+    const bool asked = o.mode || o.level || o.difficulty || o.figure || !o.menuClicks.empty();
+    if (asked && !o.autoplay)
+        return "--mode, --level, --difficulty, --figure and --menu-clicks tell the autopilot: add --autoplay";
+    if (asked && o.scene)
+        return "--mode, --level, --difficulty, --figure and --menu-clicks start from the menu: leave out --scene";
+    const bots::GameMode mode = o.mode ? *bots::gameModeNamed(*o.mode)
+                                : o.figure ? bots::GameMode::Constellation
+                                           : bots::GameMode::Single;
+    if (o.figure && mode != bots::GameMode::Constellation)
+        return "--figure picks the constellation's figure; --mode " + *o.mode + " has none";
     const bool race = mode == bots::GameMode::Single || mode == bots::GameMode::Zero;
     if ((o.level || o.difficulty) && !race) return "--level and --difficulty pick the single race; --mode " + *o.mode + " has none";
     const std::optional<Difficulty> d = o.difficulty ? difficultyFromLabel(*o.difficulty) : std::nullopt;
@@ -228,6 +247,8 @@ std::string menuPlanConflict(const Options& o) {
 bots::MenuPlan menuPlanOf(const Options& o) {
     bots::MenuPlan plan;
     if (o.mode) plan.mode = *bots::gameModeNamed(*o.mode);
+    else if (o.figure) plan.mode = bots::GameMode::Constellation;
+    if (o.figure) plan.figure = *o.figure;
     if (o.difficulty && difficultyFromLabel(*o.difficulty) == Difficulty::Zero) plan.mode = bots::GameMode::Zero;
     if (o.level) plan.level = *o.level;
     else if (!LevelCatalogue::game().levels().empty()) plan.level = LevelCatalogue::game().levels().front().name;
@@ -348,6 +369,9 @@ std::string usageText() {
            "                       zero, cup, hotseat, constellation, tutorial or practice\n"
            "  --level NAME         the single race's level (default \"FOOT HILLS\")\n"
            "  --difficulty D       the single race's difficulty: EASY (default), HARD or ZERO\n"
+           "  --figure LABEL       the constellation's figure (--mode constellation), as the\n"
+           "                       menu's constellation page names it, e.g. HEART; default:\n"
+           "                       the one the page shows\n"
            "  --menu-clicks A,B,C  the autopilot points at and presses these menu controls in\n"
            "                       turn instead\n"
            "  --record FILE        write the run to FILE as it goes: the seed, the scene, the\n"

@@ -47,7 +47,7 @@ struct Options {
     bool verbose = false;
     // What the autopilot starts from the menu (--mode, --level, --difficulty)
     // and the controls it presses there instead (--menu-clicks).
-    std::optional<std::string> mode, level, difficulty;
+    std::optional<std::string> mode, level, difficulty, figure;
     std::vector<std::string> menuClicks;
 };
 

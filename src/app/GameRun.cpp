@@ -10,6 +10,7 @@
 #include "app/SceneLines.h"
 #include "bots/EveryBot.h"
 #include "game/LevelCatalogue.h"
+#include "game/ModeRules.h"
 #include "platform/core/Log.h"
 #include "platform/render/gl/GlRenderSystem.h"
 #include "platform/replay/Replay.h"
@@ -100,6 +101,11 @@ void GameRun::installBots() {
 }
 
 void GameRun::writePrefs() {
+    // A scene started here plays in the mode the menu would start it in;
+    // a --pref still has the last word.
+    if (options_.scene)
+        if (auto start = modes::startOfScene(LevelCatalogue::game(), *options_.scene))
+            modes::writeStart(engine_->prefs(), *start);
     for (const Options::Pref& pref : options_.prefs) {
         switch (pref.type) {
             case keys::KeyType::Int: engine_->prefs().setInt(pref.key, pref.intValue); break;

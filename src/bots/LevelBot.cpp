@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "bots/Hands.h"
+#include "game/LevelCatalogue.h"
 #include "game/ModeRules.h"
 #include "game/StoredKeys.h"
 #include "objects/CatGodTeleport.h"
@@ -13,6 +14,7 @@
 #include "objects/goldenBurgerCollectible.h"
 #include "platform/physics/Physics.h"
 #include "racer/Kitten.h"
+#include "track/SavedTrack.h"
 #include "track/Yarn.h"
 
 namespace yr::bots {
@@ -197,6 +199,7 @@ void LevelBot::begin(Engine&) {
 void LevelBot::end(Engine&) {
     race_.levelLeft();
     sayTheOutcome();
+    if (!race_.prize().empty() && phase_ == Phase::Raced) say("the prize took the game back to the menu");
 }
 
 void LevelBot::drive(Engine& engine, ScriptedController& controller) {
@@ -211,7 +214,7 @@ void LevelBot::drive(Engine& engine, ScriptedController& controller) {
             hand.primary = false;
             return;
         }
-        beginLevel(*found);
+        beginLevel(engine, *found);
         yarnObject = found;
     }
     Yarn& yarn = *yarnObject->getComponent<Yarn>();
@@ -260,8 +263,10 @@ std::string LevelBot::failure(const Engine& engine) const {
     return {};
 }
 
-void LevelBot::beginLevel(GameObject& yarnObject) {
+void LevelBot::beginLevel(Engine& engine, GameObject& yarnObject) {
     yarnObject_ = yarnObject.ref();
+    figure_ = LevelCatalogue::game().figureOfScene(engine.scenes().activeScene().name) != nullptr;
+    figureOrder_.clear();
     phase_ = Phase::Waiting;
     framesSeen_ = 0;
     drew_ = released_ = false;
@@ -287,20 +292,34 @@ void LevelBot::plan(Engine& engine, Yarn& yarn) {
 
     std::vector<Ref<GameObject>> crystals;
     std::vector<Vector2> crystalPoints;
-    for (GameObject* c : engine.findObjectsWithTag("Coin")) {
-        Collider* trigger = crystalTrigger(*c);
-        if (!trigger || !trigger->enabled()) continue;  // taken already
-        crystals.push_back(c->ref());
-        crystalPoints.push_back(flat(triggerCentre(*c)));
-    }
-    // A golden burger is worth the detour: the yarn stores it like the
-    // player's racer would, and it is on the way like any crystal.
-    for (goldenBurgerCollectible* g : engine.findObjectsOfType<goldenBurgerCollectible>()) {
-        GameObject& burger = g->gameObject();
-        Collider* trigger = crystalTrigger(burger);
-        if (!trigger || !trigger->enabled()) continue;
-        crystals.push_back(burger.ref());
-        crystalPoints.push_back(flat(triggerCentre(burger)));
+    auto take = [&](GameObject& c) {
+        Collider* trigger = crystalTrigger(c);
+        if (!trigger || !trigger->enabled()) return;  // taken already
+        crystals.push_back(c.ref());
+        crystalPoints.push_back(flat(triggerCentre(c)));
+    };
+    if (figure_ && !figureOrder_.empty()) {
+        // The rest of the figure, in the order the loop takes it.
+        for (const Ref<GameObject>& r : figureOrder_)
+            if (GameObject* c = r.get()) take(*c);
+    } else if (figure_) {
+        // A figure's crystals stand in its line's order under the object
+        // that laid them out.
+        std::vector<GameObject*> found = engine.findObjectsWithTag("Coin");
+        std::vector<GameObject*> ordered;
+        if (!found.empty())
+            if (Transform* line = found.front()->transform().parent())
+                for (Transform* child : line->children())
+                    if (std::find(found.begin(), found.end(), &child->gameObject()) != found.end())
+                        ordered.push_back(&child->gameObject());
+        for (GameObject* c : found)
+            if (std::find(ordered.begin(), ordered.end(), c) == ordered.end()) ordered.push_back(c);
+        for (GameObject* c : ordered) take(*c);
+    } else {
+        for (GameObject* c : engine.findObjectsWithTag("Coin")) take(*c);
+        // A golden burger is worth the detour: the yarn stores it like the
+        // player's racer would, and it is on the way like any crystal.
+        for (goldenBurgerCollectible* g : engine.findObjectsOfType<goldenBurgerCollectible>()) take(g->gameObject());
     }
     const std::vector<GroundCircle> obstacles = groundObstacles(engine, yarnObject);
     LoopPlanOptions options;
@@ -317,10 +336,14 @@ void LevelBot::plan(Engine& engine, Yarn& yarn) {
     options.otherWay = modes::inHotSeat(yarn.multiplayerPhase) &&
                        &keys::driverKey(yarn.multiplayerPhase) == &keys::SelectedCatP2;
     options.jumps = groundJumps(engine);
+    options.inOrder = figure_;
     plan_ = phase_ == Phase::Waiting
                 ? planLoop(start_, crystalPoints, obstacles, options)
                 : planReturn(here, start_, yarn.distanceRolled, crystalPoints, obstacles, options);
     if (phase_ == Phase::Drawing) ++replans_;
+    if (figure_ && figureOrder_.empty())
+        for (int v : plan_.visits)
+            if (v >= 0) figureOrder_.push_back(crystals[size_t(v)]);
 
     route_ = plan_.points;
     routeAt_.assign(route_.size(), 0);
@@ -462,11 +485,20 @@ void LevelBot::watchTheEnd(Engine& engine, Yarn& yarn) {
     if (phase_ < Phase::Closed) {
         phase_ = Phase::Closed;
         closedAt_ = now;
-        if (drew_)
+        if (drew_) {
             say("loop closed: " + std::to_string(yarn.savedPositions->size()) + " points, " +
                 fixed1(yarn.distanceRolled) + " units rolled, " + std::to_string(yarn.howManyStarStuffCollected) +
                 " of " + std::to_string(yarn.howManyStarStuff) + " crystals collected, " + fixed1(now) + " s in");
-        else if (modes::drivesOthersTrack(yarn.multiplayerPhase))
+            // A constellation keeps its figure in a file of its own: what it holds.
+            if (modes::isConstellationRun(modes::ModeFlags::read(engine.prefs()))) {
+                const std::string figureFile = trackfiles::constellationFileName(engine.scenes().activeScene().name);
+                std::string why;
+                if (auto kept = trackfiles::raceablePath(engine, figureFile, &why))
+                    say("figure kept: " + std::to_string((*kept)->size()) + " points in " + figureFile);
+                else
+                    say("the figure was not kept: " + why);
+            }
+        } else if (modes::drivesOthersTrack(yarn.multiplayerPhase))
             say("no drawing in hot-seat phase " + std::to_string(yarn.multiplayerPhase) +
                 ": the racers take the track player " +
                 (yarn.multiplayerPhase == keys::kPlayer2DrivesPlayer1 ? "1" : "2") + " drew, " + fixed1(now) + " s in");

@@ -14,6 +14,10 @@
 // when the count-down has released every racer, the results ("race over:
 // ...", one line per place, the best time) when their panel shows, and
 // whether the pointer confirmed them.
+//
+// On a constellation the crystals are a figure: it takes them in the order
+// they stand in the figure's line, so what it draws is the figure, and says
+// where the figure was kept; the race ends in the prize, not the results.
 #include <string>
 #include <vector>
 
@@ -48,8 +52,9 @@ public:
     void end(Engine& engine) override;
     // The results panel shows.
     bool outcomeShown() const override { return race_.resultsShown(); }
-    // The bot has clicked the results' continue button (or found none).
-    bool done() const override { return race_.confirmTried(); }
+    // The bot has clicked the results' continue button (or found none), or
+    // the race ended in a constellation's prize.
+    bool done() const override { return race_.confirmTried() || !race_.prize().empty(); }
     // The loop not closed within two minutes, the race not started by the
     // count-down, or the race not over within ten minutes.
     std::string failure(const Engine& engine) const override;
@@ -86,7 +91,7 @@ private:
         Vector2 point;
     };
 
-    void beginLevel(GameObject& yarnObject);
+    void beginLevel(Engine& engine, GameObject& yarnObject);
     void plan(Engine& engine, Yarn& yarn);
     void follow(Engine& engine, Yarn& yarn, ScriptedController::LiveHand& hand);
     void watchTheEnd(Engine& engine, Yarn& yarn);
@@ -111,6 +116,10 @@ private:
     std::vector<float> routeAt_;  // arc length at each corner (a teleport adds none)
     std::vector<bool> jumpedTo_;  // the yarn reaches this corner by a teleport
     std::vector<Visit> visits_;
+    // A constellation: its crystals in the order the first plan takes them,
+    // which every later plan keeps.
+    bool figure_ = false;
+    std::vector<Ref<GameObject>> figureOrder_;
     float progress_ = 0;
     float slowSince_ = -1;
     float backOffUntil_ = -1;

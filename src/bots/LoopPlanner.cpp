@@ -208,6 +208,30 @@ float LoopPlan::length() const {
     return total;
 }
 
+std::vector<int> figureOrder(Vector2 start, std::span<const Vector2> crystals, const LoopPlanOptions& options) {
+    const size_t n = crystals.size();
+    if (n == 0) return {};
+    // The start's place on the line: after the crystal whose step to the
+    // next the start lengthens least.
+    size_t after = 0;
+    float best = std::numeric_limits<float>::infinity();
+    for (size_t i = 0; i < n; ++i) {
+        const Vector2 a = crystals[i], b = crystals[(i + 1) % n];
+        const float detour = Vector2::distance(a, start) + Vector2::distance(start, b) - Vector2::distance(a, b);
+        if (detour < best - 1e-4f) best = detour, after = i;
+    }
+    std::vector<int> forward, backward;
+    for (size_t k = 1; k <= n; ++k) forward.push_back(int((after + k) % n));
+    for (size_t k = 0; k < n; ++k) backward.push_back(int((after + n - k) % n));
+    // Either way round draws the same figure; go the way the level shows.
+    auto firstLegAlong = [&](const std::vector<int>& order) {
+        return Vector2::dot((crystals[size_t(order.front())] - start).normalized(), options.setOff.normalized());
+    };
+    bool reverse = options.setOff.sqrMagnitude() > 0 && firstLegAlong(backward) > firstLegAlong(forward);
+    if (options.otherWay) reverse = !reverse;
+    return reverse ? backward : forward;
+}
+
 std::vector<int> orderCrystals(Vector2 from, Vector2 to, std::span<const Vector2> crystals,
                                const LoopPlanOptions& options, bool nearFirst) {
     auto at = [&](int k) { return k < 0 ? from : size_t(k) >= crystals.size() ? to : crystals[size_t(k)]; };
@@ -287,8 +311,17 @@ LoopPlan planWay(Vector2 from, Vector2 start, float travelled, std::span<const V
     LoopPlan plan;
     plan.points.push_back(from);
     plan.visits.push_back(-1);
-    std::vector<int> stops = orderStops(start, crystals, options, travelled <= 0, d, oneWay);
-    if (travelled <= 0 && stops.size() > 1) {
+    std::vector<int> stops;
+    if (options.inOrder) {
+        // A figure: its own order, from the start's place on its line; the
+        // rest of a figure is already in the order left to take.
+        if (travelled <= 0) stops = figureOrder(start, crystals, options);
+        else
+            for (size_t i = 0; i < crystals.size(); ++i) stops.push_back(int(i));
+    } else {
+        stops = orderStops(start, crystals, options, travelled <= 0, d, oneWay);
+    }
+    if (!options.inOrder && travelled <= 0 && stops.size() > 1) {
         size_t fixed = 0;
         while (fixed < stops.size() && Vector2::distance(start, crystals[size_t(stops[fixed])]) < options.nearStart)
             ++fixed;

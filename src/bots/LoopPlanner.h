@@ -4,7 +4,9 @@
 // routed round the obstacles, that does not pass the start again before the
 // end (passing it would close the loop early). Walls are capsules, so a
 // castle's courtyards stay open, and a teleport is a way from its entry to
-// its exit, which the route may take like any other.
+// its exit, which the route may take like any other. Crystals laid out as a
+// figure are taken in the figure's own order instead, however its line bends
+// or crosses itself, so the loop draws the figure.
 #include <span>
 #include <vector>
 
@@ -48,6 +50,12 @@ struct LoopPlanOptions {
     bool otherWay = false;
     // The teleports the route may take.
     std::vector<GroundJump> jumps;
+    // The crystals are a figure's closed line in the order given. The loop
+    // sets off from the start's place on that line (between the two
+    // neighbours it fits between best) and takes them in that order, one
+    // way round or the other as `setOff` and `otherWay` say; planning the
+    // rest takes the crystals still to take in the order given.
+    bool inOrder = false;
 };
 
 struct LoopPlan {
@@ -69,6 +77,11 @@ struct LoopPlan {
 // would end it).
 std::vector<int> orderCrystals(Vector2 from, Vector2 to, std::span<const Vector2> crystals,
                                const LoopPlanOptions& options = {}, bool nearFirst = false);
+
+// A figure's crystals (a closed line, in order) as visited from `start`:
+// the line entered between the two neighbours the start fits between best,
+// round it one way, ending at the crystal before the start's place.
+std::vector<int> figureOrder(Vector2 start, std::span<const Vector2> crystals, const LoopPlanOptions& options = {});
 
 // The corners of a way from `from` to `to` that keeps out of the circles
 // (already grown by the clearance), shortest through the corners of the

@@ -31,7 +31,9 @@ std::string MenuBot::labelText(Engine&, MenuStep::Label label) const {
     GameObject* o = menu_.get();
     auto* m = o ? o->getComponent<menuSelect>() : nullptr;
     if (!m) return {};
-    const Ref<Text3D>& t = label == MenuStep::Label::Level ? m->levelName : m->difficultyLevel;
+    const Ref<Text3D>& t = label == MenuStep::Label::Level        ? m->levelName
+                           : label == MenuStep::Label::Figure ? m->levelName_C
+                                                              : m->difficultyLevel;
     return t.get() ? t->text : std::string();
 }
 

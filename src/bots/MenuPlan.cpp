@@ -52,7 +52,11 @@ std::vector<MenuStep> menuSteps(const MenuPlan& plan) {
             break;
         case GameMode::Cup: out = {{"CUP"}, {"RACE_CUP"}}; break;
         case GameMode::HotSeat: out = {{"MULTIPLAYER"}, {"RACE_MP"}}; break;
-        case GameMode::Constellation: out = {{"CONSTALLATION"}, {"RACE_CONSTALLATION"}}; break;
+        case GameMode::Constellation:
+            out = {{"CONSTALLATION"}};
+            if (!plan.figure.empty()) out.push_back({"LEVELARROW_L_C", L::Figure, plan.figure});
+            out.push_back({"RACE_CONSTALLATION"});
+            break;
         case GameMode::Tutorial: out = {{"ONBOARDING"}, {"RACE_ONBOARDING"}}; break;
         case GameMode::Practice: out = {{"ONBOARDING"}, {"BURGERSTARE"}}; break;
     }

@@ -23,13 +23,15 @@ struct MenuPlan {
     std::string difficulty = "EASY";   // and its difficulty label ("ZERO" in the zero mode)
     // Controls to press in turn instead of the mode's own (--menu-clicks).
     std::vector<std::string> clicks{};
+    // The constellation's figure label; empty: the one the page shows.
+    std::string figure{};
 };
 
 // One press of the menu bot. With `label`, the control is pressed until
 // that label of the page reads `wanted` (not at all when it does already).
 struct MenuStep {
     std::string control;
-    enum class Label { None, Level, Difficulty } label = Label::None;
+    enum class Label { None, Level, Difficulty, Figure } label = Label::None;
     std::string wanted{};
 
     bool operator==(const MenuStep&) const = default;

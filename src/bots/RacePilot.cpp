@@ -6,8 +6,10 @@
 
 #include "ai/CatAI.h"
 #include "bots/Hands.h"
+#include "game/ModeRules.h"
 #include "game/StoredKeys.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Text3D.h"
 #include "racer/Kitten.h"
 
 namespace yr::bots {
@@ -242,6 +244,16 @@ void RacePilot::useWeapons(Engine& engine, ScriptedController& controller, Kitte
 void RacePilot::afterTheEnd(Engine& engine, ScriptedController& controller, Kitten& player) {
     letGo(controller);
     ScriptedController::LiveHand& hand = controller.hand(Hand::Right);
+    if (modes::isConstellationRun(modes::ModeFlags::read(engine.prefs()))) {
+        // No announcement and no panel: the places as they stand, and the prize.
+        if (!results_.empty()) return;
+        readResults(engine, player);
+        GameObject* shownText = player.positiveFeedback.get();
+        const Text3D* text = shownText ? shownText->getComponentInChildren<Text3D>() : nullptr;
+        prize_ = text ? text->text : "no prize shown";
+        results_.push_back("prize: " + prize_);
+        return;
+    }
     if (player.catGodPhase && !clicked_) {
         hand.primary = true;  // pressed this frame, let go the next
         clicked_ = true;

@@ -56,6 +56,10 @@ public:
     // best time.
     bool resultsShown() const { return !results_.empty(); }
     const std::vector<std::string>& results() const { return results_; }
+    // A constellation's race ends in its prize instead ("CONSTELLATION
+    // PRIZE"), and the game goes back to the menu by itself: the results
+    // lines are read off the racers then, with the prize after them.
+    const std::string& prize() const { return prize_; }
     // Once the results show, the bot points at their continue button and
     // clicks it; done once it has tried, confirmed once the button went.
     bool confirmTried() const { return confirmStep_ >= 3; }
@@ -110,6 +114,7 @@ private:
     bool pauseSteps(Engine& engine, ScriptedController& controller, Kitten& player);
 
     std::vector<std::string> results_;
+    std::string prize_;
     bool clicked_ = false;
     float pauseAt_ = -1, pauseFor_ = 0;  // race seconds; real seconds
     int pauseStep_ = 0;

@@ -55,6 +55,10 @@ void OverLordGameLogic::onFrame() {
 
 bool OverLordGameLogic::backIgnored(const Kitten* racer) const {
     if (racer && shown(racer->raceResults)) return true;
+    // The race is over: its ending (the announcement, a constellation's
+    // prize on its way to the menu) is not to be paused, which would wake
+    // the racers again.
+    if (racer && racer->stopTime) return true;
     if (GameObject* y = yarn.get())
         if (auto* yc = y->getComponent<Yarn>(); yc && yc->countDown) return true;
     if (racer)

@@ -460,6 +460,12 @@ std::string LevelCatalogue::constellationScene(std::string_view label) const {
     return {};
 }
 
+const ConstellationFigure* LevelCatalogue::figureOfScene(std::string_view scene) const {
+    for (const ConstellationFigure& f : figures_)
+        if (f.scene == scene) return &f;
+    return nullptr;
+}
+
 std::vector<std::string> LevelCatalogue::levelScenes() const {
     std::vector<std::string> out;
     for (const CatalogueLevel& l : levels_) {

@@ -104,6 +104,8 @@ public:
     const std::vector<ConstellationFigure>& constellations() const { return figures_; }
     // The scene of a figure label; empty for none.
     std::string constellationScene(std::string_view label) const;
+    // The figure whose scene this is; none for a scene that is no figure's.
+    const ConstellationFigure* figureOfScene(std::string_view scene) const;
     const std::string& introScene() const { return intro_; }
     const std::string& menuScene() const { return menu_; }
     const std::string& cupStandingsScene() const { return cupStandings_; }

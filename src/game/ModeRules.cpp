@@ -204,6 +204,12 @@ std::optional<GameStart> startGame(const LevelCatalogue& catalogue, std::string_
     return s;
 }
 
+std::optional<GameStart> startOfScene(const LevelCatalogue& catalogue, std::string_view scene) {
+    const ConstellationFigure* figure = catalogue.figureOfScene(scene);
+    if (!figure) return std::nullopt;
+    return startGame(catalogue, "RACE_CONSTALLATION", "", "", figure->label);
+}
+
 void writeStart(PreferenceStore& store, const GameStart& s) {
     keys::CUP.write(store, s.cup);
     if (s.hotSeatPhase) keys::MULTIPLAYER.write(store, *s.hotSeatPhase);

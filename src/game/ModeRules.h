@@ -144,6 +144,11 @@ std::optional<GameStart> startGame(const LevelCatalogue& catalogue, std::string_
                                    std::string_view difficulty, std::string_view figure);
 // Writes a start's keys.
 void writeStart(PreferenceStore& store, const GameStart& start);
+// A scene started straight away (a command line's scene), as the menu would
+// start it: a constellation's scene as its figure's "RACE_CONSTALLATION",
+// so its figure is kept. nullopt for every other scene, which runs in the
+// modes the stored keys say.
+std::optional<GameStart> startOfScene(const LevelCatalogue& catalogue, std::string_view scene);
 // The best-time key the menu shows for its level and difficulty labels; any
 // other combination reads the first level's easy scene.
 keys::FloatKey menuBestTimeKey(const LevelCatalogue& catalogue, std::string_view level, std::string_view difficulty);

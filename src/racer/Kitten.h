@@ -284,6 +284,8 @@ public:
     // Closes the win or lose announcement and shows the results panel.
     void showEndScorePartTwo();
     void setCatGodPhaseToTrue();
+    // A constellation's race over: the prize has been seen, off to the menu.
+    void leaveWithThePrize();
     // Adds the coins `cat` holds to its character's cup score.
     void addPointsToOverallScore(const Kitten& cat);
     void addPointsToMultiplayerSituation();

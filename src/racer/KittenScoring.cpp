@@ -194,14 +194,20 @@ void Kitten::showEndScore() {
         }
     }
     if (constellation) {
+        // The menu waits while the prize is on show: loaded at once, it would
+        // take the level away before a single frame of it was drawn.
         announceSomething("CONSTELLATION PRIZE");
-        if (flow) flow->mainMenu();
+        invoke("leaveWithThePrize", kFeedbackSeconds, &Kitten::leaveWithThePrize);
     } else {
         invoke("setCatGodPhaseToTrue", 0.5f, &Kitten::setCatGodPhaseToTrue);
     }
 }
 
 void Kitten::setCatGodPhaseToTrue() { catGodPhase = true; }
+
+void Kitten::leaveWithThePrize() {
+    if (LevelFlow* flow = flowLogic()) flow->mainMenu();
+}
 
 void Kitten::showEndScorePartTwo() {
     if (shown(raceResults)) return;
