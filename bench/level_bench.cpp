@@ -167,6 +167,20 @@ void BM_FinalLevelLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_FinalLevelLoad)->Arg(0)->Arg(1)->ArgName("reload")->Unit(benchmark::kMillisecond);
 
+// The constellations, by their place on the menu's constellation page.
+void BM_ConstellationLoad(benchmark::State& state) {
+    const auto& figures = LevelCatalogue::game().constellations();
+    if (size_t(state.range(0)) >= figures.size()) {
+        state.SkipWithError("no such figure in the catalogue");
+        return;
+    }
+    loadBenchmark(state, figures[size_t(state.range(0))].scene, state.range(1) == 1);
+}
+BENCHMARK(BM_ConstellationLoad)
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6}, {0, 1}})
+    ->ArgNames({"figure", "reload"})
+    ->Unit(benchmark::kMillisecond);
+
 void BM_FootHillsPlanLoop(benchmark::State& state) {
     FootHills level;
     if (!level.restart()) {

@@ -240,4 +240,21 @@ void BM_FinalLevelWholeRace(benchmark::State& state) {
 }
 BENCHMARK(BM_FinalLevelWholeRace)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
+// A constellation's race on its figure, by the figure's place on the menu's
+// page.
+void BM_ConstellationWholeRace(benchmark::State& state) {
+    const auto& figures = LevelCatalogue::game().constellations();
+    if (size_t(state.range(0)) >= figures.size()) {
+        state.SkipWithError("no such figure in the catalogue");
+        return;
+    }
+    raceBenchmark(state, figures[size_t(state.range(0))].scene, 0);
+}
+BENCHMARK(BM_ConstellationWholeRace)
+    ->DenseRange(0, 6)
+    ->ArgName("figure")
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace

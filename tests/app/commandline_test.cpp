@@ -129,6 +129,7 @@ TEST(CommandLine, TheMenuOptionsPickAGameTheAutopilotCanReach) {
         const char* level;
         const char* difficulty;
         std::vector<std::string> clicks;
+        const char* figure = "";
     };
     const Good good[] = {
         {{"--autoplay"}, GameMode::Single, "FOOT HILLS", "EASY", {}},
@@ -138,6 +139,9 @@ TEST(CommandLine, TheMenuOptionsPickAGameTheAutopilotCanReach) {
         {{"--autoplay", "--difficulty", "ZERO"}, GameMode::Zero, "FOOT HILLS", "ZERO", {}},
         {{"--autoplay", "--mode", "zero"}, GameMode::Zero, "FOOT HILLS", "EASY", {}},
         {{"--autoplay", "--menu-clicks", "CUP,,WARP"}, GameMode::Single, "FOOT HILLS", "EASY", {"CUP", "WARP"}},
+        // A figure is the constellation's, with or without its mode.
+        {{"--autoplay", "--figure", "FULL XP"}, GameMode::Constellation, "FOOT HILLS", "EASY", {}, "FULL XP"},
+        {{"--autoplay", "--mode", "constellation", "--figure", "HEART"}, GameMode::Constellation, "FOOT HILLS", "EASY", {}, "HEART"},
     };
     for (const Good& g : good) {
         auto r = parseCommandLine(g.args);
@@ -147,6 +151,7 @@ TEST(CommandLine, TheMenuOptionsPickAGameTheAutopilotCanReach) {
         EXPECT_EQ(plan.level, g.level);
         EXPECT_EQ(plan.difficulty, g.difficulty);
         EXPECT_EQ(plan.clicks, g.clicks);
+        EXPECT_EQ(plan.figure, g.figure);
     }
     struct Bad {
         std::vector<std::string> args;
@@ -163,6 +168,9 @@ TEST(CommandLine, TheMenuOptionsPickAGameTheAutopilotCanReach) {
         {{"--autoplay", "--level", "PIKE LAKE", "--difficulty", "ZERO"}, "not offered on PIKE LAKE"},
         {{"--autoplay", "--mode", "zero", "--level", "SHAVE ICE"}, "not offered on SHAVE ICE"},
         {{"--autoplay", "--mode", "zero", "--difficulty", "HARD"}, "--difficulty ZERO or none"},
+        {{"--autoplay", "--figure", "MOON"}, "--figure needs a constellation's figure: STARS, SMILEY, FULL XP, VR, SQUARE, CATFACE, HEART"},
+        {{"--autoplay", "--mode", "cup", "--figure", "HEART"}, "--mode cup has none"},
+        {{"--figure", "HEART"}, "add --autoplay"},
     };
     for (const Bad& b : bad) {
         auto r = parseCommandLine(b.args);

@@ -139,6 +139,11 @@ TEST(MenuStarts, AStartWhoseScenesTheGameLacksStaysOnItsPageSaysSoAndWritesNothi
     for (const Case& c : cases) {
         SCOPED_TRACE(c.says);
         MenuRun run;
+        // Every start's scenes are made now: one taken out of the build
+        // order stands for a scene not made yet.
+        std::vector<std::string> order = run.engine.scenes().buildOrder();
+        std::erase(order, c.says);
+        run.engine.scenes().setBuildOrder(order);
         writeBefore(run.engine.prefs());
         for (const char* l : {"SHOEMOUNTAIN_DIFFICULT", "SHAVEICE_DIFFICULT", "PIKE_DIFFICULT", "DOGGO_DIFFICULT",
                               "CASTLE_DIFFICULT"})

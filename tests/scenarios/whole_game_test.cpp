@@ -7,6 +7,7 @@
 #include "app/SceneLines.h"
 #include "flow/menuSelect.h"
 #include "game/LevelCatalogue.h"
+#include "track/drawThisTrack.h"
 
 using namespace yr;
 using yr::test::LevelRun;
@@ -76,24 +77,17 @@ TEST(WholeGame, TheLessonsComeBackToTheOnboardingPage) {
 }
 
 TEST(WholeGame, AModeWhoseScenesTheGameLacksFailsInTheMenusWordsBeforeItsStart) {
-    struct Case {
-        bots::GameMode mode;
-        const char* page;
-        const char* failure;
-    };
-    const Case cases[] = {
-        {bots::GameMode::Constellation, "menu: CONSTALLATION",
-         "the constellation STARS needs the scene CONSTALLATION_STARS_EVERYWHERE, which is not in the game yet"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.page);
-        Game g({c.mode});
-        EXPECT_EQ(g.play(30), c.failure);
-        // The page was opened, its start never pressed: nothing written.
-        EXPECT_EQ(story(), (std::vector<std::string>{"scene: Intro", "scene: NewMenu", c.page}));
-        EXPECT_EQ(keys::CUP.read(g.run.engine.prefs()), 0);
-        EXPECT_EQ(keys::MULTIPLAYER.read(g.run.engine.prefs()), 0);
-    }
+    // Every mode's scenes are made now: a game without one, taken out of
+    // the build order, stands for a scene not made yet.
+    Game g({bots::GameMode::Constellation});
+    std::vector<std::string> order = g.run.engine.scenes().buildOrder();
+    std::erase(order, "CONSTALLATION_STARS_EVERYWHERE");
+    g.run.engine.scenes().setBuildOrder(order);
+    EXPECT_EQ(g.play(30), "the constellation STARS needs the scene CONSTALLATION_STARS_EVERYWHERE, which is not in the game yet");
+    // The page was opened, its start never pressed: nothing written.
+    EXPECT_EQ(story(), (std::vector<std::string>{"scene: Intro", "scene: NewMenu", "menu: CONSTALLATION"}));
+    EXPECT_EQ(keys::CONSTALLATION.read(g.run.engine.prefs()), 0);
+    EXPECT_EQ(keys::CUP.read(g.run.engine.prefs()), 0);
 }
 
 TEST(WholeGame, TheArrowsAreClickedUntilTheLabelsReadTheRaceAskedFor) {
@@ -134,4 +128,27 @@ TEST(WholeGame, MenuClicksArePressedInTurnAndAMissingOneIsSaid) {
     EXPECT_EQ(keys::IngameQuality.read(g.run.engine.prefs()), 5);
     auto* menu = g.run.engine.findObjectOfType<menuSelect>();
     EXPECT_TRUE(menu->phase1->activeSelf());
+}
+
+TEST(WholeGame, TheConstellationPageDrawsTheFigureAskedForAndTheGameComesBackToIt) {
+    bots::MenuPlan plan;
+    plan.mode = bots::GameMode::Constellation;
+    plan.figure = "HEART";
+    Game g(plan);
+    ASSERT_EQ(g.play(400), "");
+    std::vector<std::string> expected = {"scene: Intro", "scene: NewMenu", "menu: CONSTALLATION"};
+    // HEART is the catalogue's last figure: the left arrow steps there from the first.
+    for (size_t i = 1; i < LevelCatalogue::game().constellations().size(); ++i) expected.push_back("menu: LEVELARROW_L_C");
+    for (const char* s : {"menu: RACE_CONSTALLATION", "scene: CONSTALLATION_HEART", "scene: NewMenu"}) expected.push_back(s);
+    EXPECT_EQ(story(), expected);
+    const std::vector<std::string>& said = g.run.messages;
+    EXPECT_NE(std::find(said.begin(), said.end(), "the prize took the game back to the menu"), said.end());
+    auto* menu = g.run.engine.findObjectOfType<menuSelect>();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->phase2_constallation->activeSelf());
+    g.run.step(3);  // the page's frames read their files
+    bool heartDrawn = false;
+    for (drawThisTrack* d : g.run.engine.findObjectsOfType<drawThisTrack>())
+        if (d->sceneName == "CONSTALLATION_HEART") heartDrawn = !d->notDrawnYet->activeSelf();
+    EXPECT_TRUE(heartDrawn) << "the page shows the heart just drawn";
 }
