@@ -10,7 +10,7 @@
 #include <map>
 #include <optional>
 
-#include "CupRun.h"
+#include "LevelRun.h"
 #include "app/SceneLines.h"
 #include "bots/Hands.h"
 #include "flow/cupstandingsLogic.h"
@@ -32,14 +32,17 @@ constexpr const char* kCupEnd = "CupEnd";
 
 const std::string& sceneOf(LevelRun& run) { return run.engine.scenes().activeScene().name; }
 
+// Takes a scene out of the build order: the game can no longer load it.
+void dropFromBuildOrder(Engine& engine, const std::string& scene) {
+    std::vector<std::string> order = engine.scenes().buildOrder();
+    std::erase(order, scene);
+    engine.scenes().setBuildOrder(order);
+}
+
 // The cup's scenes with the game's hands off: the test steps and presses.
 struct Cup {
     LevelRun run;
-    std::vector<std::string> stoodIn;
-    Cup() {
-        run.takeOver();
-        stoodIn = test::standInMissingCupLevels(run.engine);
-    }
+    Cup() { run.takeOver(); }
     PreferenceStore& store() { return run.engine.prefs(); }
     void scores(float ludo, float shade, float tank, float scram, float mittens) {
         const float s[] = {ludo, shade, tank, scram, mittens};
@@ -224,7 +227,7 @@ TEST(CupStandings, ANextRaceTheGameLacksEndsTheCupInOneLineAndKeepsEveryStoredKe
         Cup cup;
         const std::string missing =
             finished == 5 ? std::string(kCupEnd) : LevelCatalogue::game().cupScene(finished + 1);
-        test::dropFromBuildOrder(cup.run.engine, missing);
+        dropFromBuildOrder(cup.run.engine, missing);
         keys::PrevLevel.write(cup.store(), finished);
         keys::CUP.write(cup.store(), 1);
         cup.scores(11, 7, 3, 5, 2);
@@ -381,27 +384,23 @@ std::optional<StandingsLine> standingsLine(const std::string& line) {
     return s;
 }
 
-// A cup played by the bots from the menu's start scene; each race's clock
-// cut to `raceSeconds`, so the cup is about the flow between the races.
+// A cup played by the bots from the menu's start scene, every race as the
+// level makes it: the yarn drawn through every crystal and raced until the
+// clock runs out or every coin is taken.
 struct CupGame {
     LevelRun run;
-    std::vector<std::string> stoodIn;
     std::vector<std::string> scenes;  // each scene as it started
-    // Cup races before `fromSlot` the game lacks stay missing.
-    explicit CupGame(const bots::MenuPlan& plan, int fromSlot = 0) {
+    explicit CupGame(const bots::MenuPlan& plan) {
         run.engine.addSystem<app::SceneLines>();
         run.pilot->bots.menu.setPlan(plan);
-        stoodIn = test::standInMissingCupLevels(run.engine, fromSlot);
-        for (const std::string& s : stoodIn) std::printf("[ stand-in ] %s is FOOT HILLS HARD\n", s.c_str());
     }
-    std::string play(float raceSeconds, float seconds) {
+    std::string play(float seconds) {
         EXPECT_TRUE(run.load(LevelCatalogue::game().startScene()));
         long loads = -1;
         for (;;) {
             if (run.engine.scenes().loadCount() != loads) {
                 loads = run.engine.scenes().loadCount();
                 scenes.push_back(sceneOf(run));
-                if (Kitten* k = run.player()) k->levelTimeComplete = raceSeconds;
             }
             if (run.pilot->director.runOver() || run.engine.time().time() >= seconds) break;
             run.step();
@@ -416,7 +415,7 @@ struct CupGame {
 
 TEST(CupGame, FromTheMenuThroughSixRacesAndTheirStandingsToTheTrophyAndTheCupPage) {
     CupGame game({bots::GameMode::Cup});
-    ASSERT_EQ(game.play(20, 1500), "");
+    ASSERT_EQ(game.play(1500), "");
     const LevelCatalogue& cat = LevelCatalogue::game();
 
     std::vector<std::string> expected = {"Intro", "NewMenu"};
@@ -480,13 +479,12 @@ TEST(CupGame, FromTheMenuThroughSixRacesAndTheirStandingsToTheTrophyAndTheCupPag
 }
 
 TEST(CupGame, TheWarpWithEveryGoldenBurgerRacesOnlyTheFinalLevel) {
-    // Only the final level need be in the game for it.
-    CupGame game({bots::GameMode::Cup, "FOOT HILLS", "EASY", {"WARP"}}, int(LevelCatalogue::game().cupScenes().size()) - 1);
+    CupGame game({bots::GameMode::Cup, "FOOT HILLS", "EASY", {"WARP"}});
     PreferenceStore& store = game.run.engine.prefs();
     for (const CatalogueLevel& l : LevelCatalogue::game().levels()) keys::goldenBurger(l.hardScene).write(store, 1);
     // Points left from an earlier cup: the warp starts a cup of its own.
     keys::SCRAM_SCORE.write(store, 33);
-    ASSERT_EQ(game.play(20, 400), "");
+    ASSERT_EQ(game.play(400), "");
     const std::string finalLevel = LevelCatalogue::game().finalLevel().scene;
     EXPECT_EQ(game.scenes, (std::vector<std::string>{"Intro", "NewMenu", kStandings, finalLevel, kStandings, kCupEnd,
                                                      "NewMenu"}));
