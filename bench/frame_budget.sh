@@ -91,7 +91,7 @@ for ((r = 0; r < runs; ++r)); do
                 record "$b" "%_of_race_frames_allocating_nothing" "$(echo "$line" | counter no_alloc_%)"
                 record "$b" "allocations_in_steady_frames,a_race" "$(echo "$line" | counter steady_allocs)"
             fi
-            out="$(benchLines "$b" $pin 'LevelWholeRace|FinalLevelWholeRace')"
+            out="$(benchLines "$b" $pin '^BM_LevelWholeRace|^BM_FinalLevelWholeRace')"
             for l in "${levels[@]}"; do
                 line="$(echo "$out" | grep "LevelWholeRace/${l% *}/" || true)"
                 record "$b" "${l#* }_race_frame_us,mean,${pin}_cores" "$(echo "$line" | counter us/frame)"

@@ -11,6 +11,7 @@
 
 #include <LinearMath/btAlignedAllocator.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -104,22 +105,39 @@ const Install install;
 
 bool bulletMemoryInstalled() { return installed; }
 
+namespace {
+
+// Puts blocks on class c's list until it holds `want`; the caller holds the lock.
+void fill(Pools& p, uint32_t c, int want) {
+    int have = 0;
+    for (const FreeBlock* b = p.free[c]; b && have < want; b = b->next) ++have;
+    for (; have < want; ++have) {
+        auto* raw = static_cast<unsigned char*>(std::malloc(kHeader + kClasses[c]));
+        if (!raw) return;
+        *reinterpret_cast<Header*>(raw) = {c, 0};
+        auto* b = reinterpret_cast<FreeBlock*>(raw + kHeader);
+        b->next = p.free[c];
+        p.free[c] = b;
+    }
+}
+
+}  // namespace
+
 void warmBulletMemory() {
     static std::once_flag once;
     std::call_once(once, [] {
         if (!installed) return;
         Pools& p = pools();
         std::lock_guard lock(p.mutex);
-        for (uint32_t c = 0; c < kClasses.size(); ++c)
-            for (int i = 0, n = kClasses[c] <= 1024 ? 256 : 16; i < n; ++i) {
-                auto* raw = static_cast<unsigned char*>(std::malloc(kHeader + kClasses[c]));
-                if (!raw) return;
-                *reinterpret_cast<Header*>(raw) = {c, 0};
-                auto* b = reinterpret_cast<FreeBlock*>(raw + kHeader);
-                b->next = p.free[c];
-                p.free[c] = b;
-            }
+        for (uint32_t c = 0; c < kClasses.size(); ++c) fill(p, c, kClasses[c] <= 1024 ? 256 : 16);
     });
+}
+
+void topUpBulletMemory(int spare) {
+    if (!installed) return;
+    Pools& p = pools();
+    std::lock_guard lock(p.mutex);
+    for (uint32_t c = 0; c < kClasses.size(); ++c) fill(p, c, kClasses[c] <= 1024 ? spare : std::max(1, spare / 16));
 }
 
 }  // namespace yr::physics_detail

@@ -1095,6 +1095,8 @@ PhysicsWorld::~PhysicsWorld() = default;
 void PhysicsWorld::physicsStep(Engine&, float fixedDeltaTime) {
     Impl& w = *impl_;
     w.sync();
+    // The scene is in: what its scenery took from the free lists is put back.
+    if (w.steps == 0) topUpBulletMemory(64);
     w.world.stepSimulation(fixedDeltaTime, 0);
     ++w.steps;
     w.writeBack();
