@@ -38,6 +38,18 @@ float reachOf(const GroundCircle& c, Vector2 a, Vector2 b) {
     return segmentsDistance(a, b, c.centre - c.along, c.centre + c.along);
 }
 
+// Whether the segment a-b keeps clearly further than `radius` from the
+// circle's middle (its spine): the boxes round both, grown by the radius and
+// a margin far above rounding, do not meet. The exact tests then need not
+// be made (a plan looks at every circle for every leg it tries, thousands
+// of times over), and the answers are the same as theirs.
+bool clearlyApart(const GroundCircle& c, Vector2 a, Vector2 b, float radius) {
+    const float m = radius + 0.01f;
+    const float ax = std::abs(c.along.x) + m, ay = std::abs(c.along.y) + m;
+    return std::min(a.x, b.x) > c.centre.x + ax || std::max(a.x, b.x) < c.centre.x - ax ||
+           std::min(a.y, b.y) > c.centre.y + ay || std::max(a.y, b.y) < c.centre.y - ay;
+}
+
 bool inside(Vector2 p, const GroundCircle& c) {
     if (!isWall(c)) return Vector2::distance(p, c.centre) < c.radius;
     return distanceToSegment(p, c.centre - c.along, c.centre + c.along) < c.radius;
@@ -47,6 +59,7 @@ bool inside(Vector2 p, const GroundCircle& c) {
 // was told to ignore.
 bool segmentFree(Vector2 a, Vector2 b, std::span<const GroundCircle> circles, bool ignoreA, bool ignoreB) {
     for (const GroundCircle& c : circles) {
+        if (clearlyApart(c, a, b, c.radius)) continue;
         if (ignoreA && inside(a, c)) continue;
         if (ignoreB && inside(b, c)) continue;
         if (reachOf(c, a, b) < c.radius - 1e-4f) return false;
@@ -64,6 +77,7 @@ int firstBlocking(const std::vector<Vector2>& way, const std::vector<bool>& jump
         const bool intoJump = i + 1 < way.size() && jumped[i + 1];
         for (size_t k = 0; k < circles.size(); ++k) {
             const GroundCircle& c = circles[k];
+            if (clearlyApart(c, way[i - 1], way[i], c.radius)) continue;
             if ((i == 1 || afterJump) && inside(way[i - 1], c)) continue;
             if ((i + 1 == way.size() || intoJump) && inside(way[i], c)) continue;
             if (reachOf(c, way[i - 1], way[i]) < c.radius - 1e-4f) return int(k);
@@ -98,7 +112,7 @@ std::vector<Vector2> routeThrough(Vector2 from, Vector2 to, const std::vector<Gr
                 const float a = float(k) * kPi / 4 + kPi / 8;
                 const Vector2 p = ends[e] + Vector2(std::cos(a), std::sin(a)) * (c.radius * grow + 0.05f);
                 bool blocked = false;
-                for (const GroundCircle& o : near) blocked = blocked || inside(p, o);
+                for (const GroundCircle& o : near) blocked = blocked || (!clearlyApart(o, p, p, o.radius) && inside(p, o));
                 if (!blocked) nodes.push_back(p);
             }
     }
@@ -251,7 +265,8 @@ std::vector<Vector2> routeAround(Vector2 from, Vector2 to, std::span<const Groun
         std::vector<GroundCircle> near;
         std::vector<bool> taken(circles.size(), false);
         for (size_t k = 0; k < circles.size(); ++k)
-            if (!ways.empty() || reachOf(circles[k], from, to) < circles[k].radius + reach) {
+            if (!ways.empty() || (!clearlyApart(circles[k], from, to, circles[k].radius + reach) &&
+                                  reachOf(circles[k], from, to) < circles[k].radius + reach)) {
                 near.push_back(circles[k]);
                 taken[k] = true;
             }
