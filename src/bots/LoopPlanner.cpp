@@ -67,6 +67,47 @@ bool segmentFree(Vector2 a, Vector2 b, std::span<const GroundCircle> circles, bo
     return true;
 }
 
+// The circles of a route, sorted by the left edge of their grown boxes, so
+// that a leg looks only at those whose boxes can reach across its own: a
+// Dijkstra over the corners tests every pair of them against every circle.
+struct SortedCircles {
+    struct Entry {
+        float minX, maxX, minY, maxY;
+        const GroundCircle* circle;
+    };
+    std::vector<Entry> entries;
+    float widest = 0;  // the largest box width, to know where a leg's search starts
+
+    explicit SortedCircles(std::span<const GroundCircle> circles) {
+        entries.reserve(circles.size());
+        for (const GroundCircle& c : circles) {
+            const float m = c.radius + 0.01f;
+            const float ax = std::abs(c.along.x) + m, ay = std::abs(c.along.y) + m;
+            entries.push_back({c.centre.x - ax, c.centre.x + ax, c.centre.y - ay, c.centre.y + ay, &c});
+            widest = std::max(widest, 2 * ax);
+        }
+        std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.minX < b.minX; });
+    }
+
+    // segmentFree over these circles: the same answer, since it only asks
+    // whether any of them blocks, in whatever order.
+    bool free(Vector2 a, Vector2 b, bool ignoreA, bool ignoreB) const {
+        const float lo = std::min(a.x, b.x), hi = std::max(a.x, b.x);
+        const float loY = std::min(a.y, b.y), hiY = std::max(a.y, b.y);
+        // Boxes starting left of lo - widest end before lo.
+        auto it = std::lower_bound(entries.begin(), entries.end(), lo - widest,
+                                   [](const Entry& e, float x) { return e.minX < x; });
+        for (; it != entries.end() && it->minX <= hi; ++it) {
+            if (it->maxX < lo || it->minY > hiY || it->maxY < loY) continue;
+            const GroundCircle& c = *it->circle;
+            if (ignoreA && inside(a, c)) continue;
+            if (ignoreB && inside(b, c)) continue;
+            if (reachOf(c, a, b) < c.radius - 1e-4f) return false;
+        }
+        return true;
+    }
+};
+
 // The first circle the way runs into, ignoring those that hold its ends and
 // the teleports' ends it jumps between; -1 when it runs into none.
 int firstBlocking(const std::vector<Vector2>& way, const std::vector<bool>& jumped,
@@ -129,6 +170,7 @@ std::vector<Vector2> routeThrough(Vector2 from, Vector2 to, const std::vector<Gr
     // leads only to its exit; a way into an entry or out of an exit ignores
     // the circles holding that end, as the way's own ends do.
     const size_t n = nodes.size();
+    const SortedCircles sorted(near);
     std::vector<float> dist(n, std::numeric_limits<float>::infinity());
     std::vector<int> prev(n, -1);
     std::vector<bool> done(n, false), viaJump(n, false);
@@ -152,7 +194,7 @@ std::vector<Vector2> routeThrough(Vector2 from, Vector2 to, const std::vector<Gr
             if (done[v] || v == u) continue;
             const float w = Vector2::distance(nodes[u], nodes[v]);
             if (dist[u] + w >= dist[v]) continue;
-            if (!segmentFree(nodes[u], nodes[v], near, u == 0 || isExit(u), v == 1 || isEntry(v))) continue;
+            if (!sorted.free(nodes[u], nodes[v], u == 0 || isExit(u), v == 1 || isEntry(v))) continue;
             dist[v] = dist[u] + w;
             prev[v] = int(u);
             viaJump[v] = false;
