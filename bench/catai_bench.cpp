@@ -7,7 +7,8 @@
 // point, so the searches are the ones of a race in progress. Times are for
 // all four: a quarter of each is one driver's.
 //
-// Then the four hunting drivers of FOOT HILLS as it ships, at moments spread
+// Then the four hunting drivers of FOOT HILLS as it ships (and of the later
+// levels, where the castle's walls stand in the fans' way), at moments spread
 // over the whole race the autopilot drew: each with a coin just ahead beside its
 // line and the hunt's wait over (so the hunt weighs it, with a whole-path
 // search), and a full temper holding electricity (so both ray fans are cast
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <string>
 
 #include "ai/CatAI.h"
 #include "game/LevelCatalogue.h"
@@ -132,7 +134,7 @@ void BM_PrecalculatePathData(benchmark::State& state) {
 }
 BENCHMARK(BM_PrecalculatePathData)->Arg(2000)->Arg(8000)->Unit(benchmark::kMicrosecond);
 
-struct FootHillsHunt {
+struct LevelHunt {
     Engine engine;
     ScriptedController* pad = nullptr;
     std::unique_ptr<bots::Autopilot> autopilot;
@@ -140,8 +142,8 @@ struct FootHillsHunt {
     std::vector<GameObject*> coins;
     Kitten* player = nullptr;
 
-    // The race the autopilot draws, `raceSeconds` after its start.
-    bool start(float raceSeconds) {
+    // The race the autopilot draws on `scene`, `raceSeconds` after its start.
+    bool start(const std::string& scene, float raceSeconds) {
         Log::setEcho(false);
         app::PlatformOptions options;
         options.headless = true;
@@ -150,7 +152,7 @@ struct FootHillsHunt {
         pad = backend.get();
         VrRuntime::of(engine).setBackend(std::move(backend));
         autopilot = std::make_unique<bots::Autopilot>(*pad);
-        if (!engine.scenes().loadScene(LevelCatalogue::game().firstLevelScene())) return false;
+        if (!engine.scenes().loadScene(scene)) return false;
         for (int i = 0; i < 130 * 72 && !autopilot->bots.level.raceStarted(); ++i) engine.step(1.0f / 72);
         GameObject* p = engine.findWithTag("Player");
         player = p ? p->getComponent<Kitten>() : nullptr;
@@ -201,7 +203,7 @@ struct FootHillsHunt {
 // moment in an engine of its own that raced there untouched, since what the
 // benchmark sets up (and the hunts and shots it provokes) would change the
 // rest of the race. Reported per driver.
-void BM_FourHuntingDriversOnFootHills(benchmark::State& state) {
+void huntingBenchmark(benchmark::State& state, const std::string& scene) {
     constexpr float kEvery = 2;  // seconds of race between two samples
     constexpr int kFramesASample = 200;
     double seconds = 0;
@@ -209,8 +211,8 @@ void BM_FourHuntingDriversOnFootHills(benchmark::State& state) {
     int samples = 0;
     for (auto _ : state) {
         for (float at = 0;; at += kEvery) {
-            FootHillsHunt race;
-            if (!race.start(at)) {
+            LevelHunt race;
+            if (!race.start(scene, at)) {
                 if (at == 0) state.SkipWithError("the race did not start");
                 break;  // the race is over
             }
@@ -229,6 +231,28 @@ void BM_FourHuntingDriversOnFootHills(benchmark::State& state) {
     state.counters["samples"] = double(samples) / double(state.iterations());
     state.counters["us/driver"] = seconds / double(driverFrames) * 1e6;
 }
+
+void BM_FourHuntingDriversOnFootHills(benchmark::State& state) {
+    huntingBenchmark(state, LevelCatalogue::game().firstLevelScene());
+}
 BENCHMARK(BM_FourHuntingDriversOnFootHills)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The later levels the same way: the catalogue's level `level` (its menu
+// order) at EASY or HARD.
+void BM_FourHuntingDriversOnALevel(benchmark::State& state) {
+    const auto& levels = LevelCatalogue::game().levels();
+    const size_t level = size_t(state.range(0));
+    if (level >= levels.size()) {
+        state.SkipWithError("no such level in the catalogue");
+        return;
+    }
+    huntingBenchmark(state, state.range(1) ? levels[level].hardScene : levels[level].easyScene);
+}
+BENCHMARK(BM_FourHuntingDriversOnALevel)
+    ->ArgsProduct({{1, 2, 3, 4}, {0, 1}})
+    ->ArgNames({"level", "hard"})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

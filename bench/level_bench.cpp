@@ -157,7 +157,7 @@ void BM_LevelLoad(benchmark::State& state) {
     loadBenchmark(state, state.range(1) ? levels[level].hardScene : levels[level].easyScene, state.range(2) == 1);
 }
 BENCHMARK(BM_LevelLoad)
-    ->ArgsProduct({{1, 2}, {0, 1}, {0, 1}})
+    ->ArgsProduct({{1, 2, 3, 4}, {0, 1}, {0, 1}})
     ->ArgNames({"level", "hard", "reload"})
     ->Unit(benchmark::kMillisecond);
 

@@ -161,7 +161,7 @@ void BM_RenderLevelWholeRace720p(benchmark::State& state) {
     renderWholeRace(state, state.range(1) ? levels[level].hardScene : levels[level].easyScene);
 }
 BENCHMARK(BM_RenderLevelWholeRace720p)
-    ->ArgsProduct({{1, 2}, {0, 1}})
+    ->ArgsProduct({{1, 2, 3, 4}, {0, 1}})
     ->ArgNames({"level", "hard"})
     ->UseManualTime()
     ->Iterations(1)
