@@ -54,6 +54,7 @@ void CatAI::reflect(Fields<CatAI>& f) {
         .add("agro", &CatAI::agro)
         .add("carefulness", &CatAI::carefulness)
         .add("greed", &CatAI::greed)
+        .add("keepAuthorTemper", &CatAI::keepAuthorTemper)
         .add("ramScratchDistance", &CatAI::ramScratchDistance)
         .add("burgerDistance", &CatAI::burgerDistance)
         .add("molocatDistance", &CatAI::molocatDistance)

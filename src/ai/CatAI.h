@@ -73,6 +73,9 @@ public:
     float agro = 0;                          // author; the racer's character overrides it
     float carefulness = 0;                   // author; overridden: 0 reckless, 1 no look-ahead
     float greed = 0;                         // author; overridden: interest in coins
+    // author: the three above stand as written, not the character's (a level
+    // whose competitors drive to its own temper, such as the calm tutorial)
+    bool keepAuthorTemper = false;
     float ramScratchDistance = 0.5f;         // author: melee reach, units
     float burgerDistance = 8;                // author: burger reach, units
     float molocatDistance = 5;               // author: bottle reach, units
@@ -123,6 +126,7 @@ public:
     // The racer switches the driver on at the count-down and off at the end.
     void setDriving(bool on) override { setEnabled(on); }
     void takeTemper(float agroValue, float carefulnessValue, float greedValue) override {
+        if (keepAuthorTemper) return;
         agro = agroValue;
         carefulness = carefulnessValue;
         greed = greedValue;

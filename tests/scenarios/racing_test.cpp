@@ -1,4 +1,4 @@
-// FOOT HILLS raced as a player races it: the real scene, the autopilot on the
+// FOOT HILLS (and the tutorial's race) raced as a player races it: the real scene, the autopilot on the
 // scripted controller drawing the loop and then driving, fixed frame steps.
 #include <gtest/gtest.h>
 
@@ -62,6 +62,35 @@ TEST(Racing, FiveRacersStartAndNoCharacterRacesTwiceWhicheverThePlayerPicks) {
             }
         }
     }
+}
+
+// The tutorial's competitors drive to the scene's calm temper, not their
+// characters': their meters, which the characters' own tempers fill in 6 to
+// 17 s, are not full after 30 s of racing, so nobody attacks a new player.
+TEST(Racing, TheTutorialsCompetitorsKeepTheScenesCalmTemperAndDoNotAttackInTheFirstHalfMinute) {
+    LevelRun run;
+    keys::Predrawn.write(run.engine.prefs(), 1);
+    ASSERT_TRUE(run.load("ONBOARDING_EASY"));
+    ASSERT_TRUE(run.runUntil([&] { return run.autopilot->raceStarted(); }, 20));
+    run.takeTheCoinsAway();
+    run.player()->levelTimeComplete = 600;
+    std::vector<CatAI*> drivers;
+    for (GameObject* o : run.engine.findObjectsWithTag("Competitor"))
+        if (auto* ai = o->getComponent<CatAI>(); ai && o->activeInHierarchy()) drivers.push_back(ai);
+    ASSERT_EQ(drivers.size(), 4u);
+    for (CatAI* ai : drivers) {
+        SCOPED_TRACE(ai->gameObject().name());
+        EXPECT_FLOAT_EQ(ai->agro, 0.1f);
+        EXPECT_FLOAT_EQ(ai->carefulness, 0.9f);
+    }
+    float fullest = 0;
+    const float until = run.levelTime() + 30;
+    while (run.levelTime() < until) {
+        run.step();
+        for (CatAI* ai : drivers) fullest = std::max(fullest, ai->agroMeter);
+    }
+    EXPECT_GT(fullest, 0) << "the meters run";
+    EXPECT_LT(fullest, 100);
 }
 
 TEST(Racing, EveryRacerLapsTheDrawnLoopAndDrivesAndBrakesWithItsPoses) {
