@@ -110,7 +110,7 @@ Routine CatGod3DTextureControllers::blinking() {
 
 Routine CatGod3DTextureControllers::talkingMouth() {
     for (;;) {
-        switch (random().range(0, 4)) {
+        switch (draws().range(0, 4)) {
             case 1: mouthEF(); break;
             case 2: mouthOF(); break;
             case 3: mouthTSF(); break;

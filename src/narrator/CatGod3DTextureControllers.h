@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "platform/core/Engine.h"
+#include "platform/math/Random.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/Texture.h"
@@ -57,7 +58,13 @@ public:
     void startTalking();
     void stopTalking();
 
+    // The mouth's shapes from a stream of its own (see TalkEngine::drawApart).
+    void drawApart() { draws_ = &ownDraws_; }
+
 private:
+    Random& draws() { return draws_ ? *draws_ : random(); }
+    Random ownDraws_{0x3f0};
+    Random* draws_ = nullptr;  // null: the game's stream
     Routine blinking();
     Routine talkingMouth();
     void showFace(const std::shared_ptr<Texture>& face);

@@ -31,6 +31,10 @@ public:
     void callScriptedStartMultiplayer() { startSequence(scriptedTalkTextMultiplayer, cancelScriptedStartMultiplayer); }
 
     void eyeFunctionality() {}
+    void drawApart() override {
+        TalkEngine::drawApart();
+        if (CatGod3DTextureControllers* face = catTextureController.get()) face->drawApart();
+    }
 
 protected:
     void lineTyping() override;

@@ -137,7 +137,7 @@ void TalkEngine::chooseRandomLine() {
     int differing = 0;
     for (const std::string& line : talkText) differing += line != shown;
     if (differing > 0) {
-        int pick = random().range(0, differing);
+        int pick = draws().range(0, differing);
         for (const std::string& line : talkText)
             if (line != shown && pick-- == 0) {
                 prepareText(line);

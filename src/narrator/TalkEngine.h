@@ -20,6 +20,7 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
+#include "platform/math/Random.h"
 #include "platform/render/Text3D.h"
 #include "platform/render/Texture.h"
 
@@ -77,6 +78,12 @@ public:
     // The label's text, or nothing without a label.
     const std::string& shownText() const;
 
+    // From now on the narrator's draws (which line, the mouth's shapes) come
+    // from a stream of its own instead of the game's: the chatter a closed
+    // loop starts then leaves the race's draws (the competitors' hunts, the
+    // stuck pushes) as they would be had the narrator kept quiet.
+    virtual void drawApart() { draws_ = &ownDraws_; }
+
 protected:
     static void reflectEngine(auto& f);
     void resetEngine();
@@ -92,6 +99,9 @@ private:
     void chooseRandomLine();
     Text3D* label();
 
+    Random& draws() { return draws_ ? *draws_ : random(); }
+    Random ownDraws_{0x7a1c};
+    Random* draws_ = nullptr;  // null: the game's stream
     Ref<Text3D> label_;
     Ref<AudioSource> babble_;
     RoutineId sequence_ = 0;  // the scripted sequence now running

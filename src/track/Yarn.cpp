@@ -263,7 +263,7 @@ void Yarn::handOffCommon() {
 
 void Yarn::prepareGame() {
     for (auto& g : guideArrows) show(g, false);
-    startOnboardingNarrator();
+    narratorAtLoopClosed();
     allYarnUsed = true;
     show(finishHorn, true);
     show(flag, false);
@@ -281,15 +281,22 @@ void Yarn::prepareGame() {
     handOffCommon();
 }
 
-// In the tutorial the Rad Ivo stops introducing and talks the player
-// through the race instead.
-void Yarn::startOnboardingNarrator() {
-    const LevelFlow* flow = LevelFlow::on(findObject("OverLord"));
-    if (!flow || !flow->isOnboardingLevel()) return;
+// The loop is closed: the Rad Ivo stops introducing, since its intro
+// teaches drawing. In the tutorial it talks the player through the race;
+// elsewhere it finishes the line it is typing and chats, as in a predrawn
+// race, instead of leaving its last drawing line up for the whole race. That
+// chatter draws apart from the race, so the race runs as it did when the
+// narrator fell silent here.
+void Yarn::narratorAtLoopClosed() {
     GameObject* narrator = findObject("CatGod_Onboarding");
-    if (auto* talk = narrator ? narrator->getComponent<TalkEngine>() : nullptr) {
-        talk->cancelIntro();
+    auto* talk = narrator ? narrator->getComponent<TalkEngine>() : nullptr;
+    if (!talk) return;
+    talk->cancelIntro();
+    const LevelFlow* flow = LevelFlow::on(findObject("OverLord"));
+    if (flow && flow->isOnboardingLevel()) {
         talk->callScriptedStartTwo();
+    } else {
+        talk->drawApart();
     }
 }
 

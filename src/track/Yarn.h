@@ -109,7 +109,7 @@ private:
     // the other player's track (or a new drawing when it is gone).
     void setUpHotSeatPhase();
     void handOffCommon();  // the steps both hand-offs share
-    void startOnboardingNarrator();
+    void narratorAtLoopClosed();
     // What only the drawing needs goes once the level is set up: the crystal
     // counter, the guide arrows and the narrator's lines about drawing.
     void putDrawingAway();

@@ -323,7 +323,9 @@ TEST(YarnRecording, ACopyOfATemplateRecordsIntoItsOwnList) {
     EXPECT_TRUE(original.savedPositions->empty());
 }
 
-TEST(YarnLoop, ClosingTheLoopInTheTutorialSwitchesTheNarratorToItsSecondSequence) {
+// Closing the loop ends the intro (it teaches drawing) in every level; only
+// the tutorial goes on to its second sequence.
+TEST(YarnLoop, ClosingTheLoopEndsTheIntroAndInTheTutorialSwitchesTheNarratorToItsSecondSequence) {
     for (bool onboarding : {true, false}) {
         SCOPED_TRACE(onboarding ? "onboarding level" : "race level");
         StillYarn level;
@@ -337,7 +339,7 @@ TEST(YarnLoop, ClosingTheLoopInTheTutorialSwitchesTheNarratorToItsSecondSequence
         const Vector3 s = level.yarnObject->transform().position();
         level.rollThrough({s + Vector3(0, 0, 8), s + Vector3(9, 0, 8), s + Vector3(9, 0, 0), s + Vector3(1, 0, -0.5f)});
         ASSERT_TRUE(level.yarn->allYarnUsed);
-        EXPECT_EQ(talk.cancelScriptedStart, onboarding);
+        EXPECT_TRUE(talk.cancelScriptedStart);
         level.step(20);  // a character a frame
         EXPECT_EQ(talk.tempText == "NOW RACE!", onboarding) << talk.tempText;
     }
