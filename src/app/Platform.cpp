@@ -42,7 +42,7 @@ std::unique_ptr<AudioBackend> chooseAudioBackend(bool headless) {
         Log::info("audio: playing through " + openal->deviceName());
         return openal;
     }
-    Log::info("audio: " + error + "; the game runs silent");
+    Log::info("audio: " + error + ", so the game runs without sound");
     return std::make_unique<SilentBackend>();
 }
 

@@ -4,7 +4,10 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -20,6 +23,22 @@ void toAl(Vector3 v, ALfloat out[3]) {
     out[0] = v.x;
     out[1] = v.y;
     out[2] = -v.z;
+}
+
+// Without a sound card, opening the default device makes the sound
+// libraries print a screenful of their own errors; the game says in one
+// line that it runs without sound instead. OpenAL Soft is quieted unless the
+// player set its log level, and the ALSA library, which OpenAL loads at run
+// time, gets an error handler that drops its lines. The library is left
+// loaded, so the handler holds when OpenAL loads it too.
+extern "C" void dropAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void quietTheSoundLibraries() {
+    setenv("ALSOFT_LOGLEVEL", "0", /*overwrite=*/0);
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!alsa) return;  // no ALSA, nothing of it to quiet
+    if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&dropAlsaError);
 }
 
 }  // namespace
@@ -209,6 +228,7 @@ OpenAlBackend::OpenAlBackend(std::unique_ptr<Impl> impl) : impl_(std::move(impl)
 OpenAlBackend::~OpenAlBackend() = default;
 
 std::unique_ptr<OpenAlBackend> OpenAlBackend::openDevice(std::string* error) {
+    quietTheSoundLibraries();
     auto impl = std::make_unique<Impl>();
     impl->device = alcOpenDevice(nullptr);
     if (!impl->device) {
