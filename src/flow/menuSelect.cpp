@@ -188,7 +188,7 @@ bool menuSelect::press(std::string_view name, GameObject* hitControl) {
     if (control == MenuControl::None) return false;
     // Selectors wait while a game is being started.
     if (isSelector(control) && loading) return false;
-    Log::info("menu: " + std::string(name));
+    Log::diagnostic("menu: " + std::string(name));
     run(control, hitControl);
     return true;
 }

@@ -116,6 +116,26 @@ TEST(MainMenu, EveryPageControlOpensItsPageAndBackOrEscapeComesHome) {
         }
 }
 
+// The line each press writes ("menu: CUP") is a trace line: in the log
+// always, on the terminal only in a verbose run.
+TEST(MainMenu, ThePressesTraceLinesReachTheTerminalOnlyWhenVerbose) {
+    for (bool verbose : {false, true}) {
+        SCOPED_TRACE(verbose ? "verbose" : "normal");
+        MenuRun run;
+        ASSERT_TRUE(run.load("NewMenu"));
+        Log::setEcho(true);
+        Log::setVerbose(verbose);
+        ::testing::internal::CaptureStderr();
+        const bool pressed = run.click("CUP");
+        const std::string terminal = ::testing::internal::GetCapturedStderr();
+        Log::setVerbose(false);
+        Log::setEcho(false);
+        ASSERT_TRUE(pressed);
+        EXPECT_TRUE(Log::contains("menu: CUP"));
+        EXPECT_EQ(terminal.find("menu: CUP") != std::string::npos, verbose) << terminal;
+    }
+}
+
 TEST(MainMenu, EscapeOnTheMainPageAsksToQuitAndPutsTheChoosersAway) {
     MenuRun run;
     keys::returning.write(run.engine.prefs(), keys::kHotSeatPage);
