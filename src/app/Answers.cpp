@@ -5,6 +5,7 @@
 
 #include "app/Platform.h"
 #include "app/ReplayRun.h"
+#include "app/TrackArgument.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 
@@ -46,6 +47,7 @@ std::optional<int> answerWithoutPlaying(const ParseResult& parsed) {
     Log::setVerbose(opt.verbose);
     if (opt.checkContent) return checkContent(opt.checkContent->empty() ? contentDir() : *opt.checkContent);
     if (opt.replay) return playReplay(opt);
+    if (opt.exportTrack) return exportKeptTrack(opt);
     return std::nullopt;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The command lines the program answers without playing: a malformed line
-// (exit 2), --help, --version, --check-content and --replay. It also takes
+// (exit 2), --help, --version, --check-content, --replay and --export-track. It also takes
 // --verbose, which every run after it reads.
 #include <optional>
 

@@ -192,6 +192,18 @@ const std::vector<Flag>& flags() {
              if (o.menuClicks.empty()) return std::string("--menu-clicks needs the names of controls: A,B,C");
              return std::string();
          }},
+        {"--track", true,
+         [](Options& o, const std::string& v) {
+             if (v.empty()) return std::string("--track needs a track file (a kept track's name, or a shared file)");
+             o.track = v;
+             return std::string();
+         }},
+        {"--export-track", true,
+         [](Options& o, const std::string& v) {
+             if (v.empty()) return std::string("--export-track needs the path of the file to write");
+             o.exportTrack = v;
+             return std::string();
+         }},
         {"--replay", true,
          [](Options& o, const std::string& v) {
              if (v.empty()) return std::string("--replay needs the path of a replay file");
@@ -206,8 +218,9 @@ const std::vector<Flag>& flags() {
 // keys, and plays in a fresh data folder; options that would change any of
 // them are refused by name.
 std::string replayConflict(const std::vector<std::string>& args) {
-    static const char* const kRefused[] = {"--autoplay", "--controller", "--seed", "--scene", "--dt",
-                                           "--data-dir", "--pref", "--record", "--screenshot", "--screenshot-at"};
+    static const char* const kRefused[] = {"--autoplay", "--controller", "--seed",          "--scene",
+                                           "--dt",       "--data-dir",   "--pref",          "--record",
+                                           "--screenshot", "--screenshot-at", "--track", "--export-track"};
     for (const std::string& a : args)
         for (const char* name : kRefused)
             if (a == name || a.rfind(std::string(name) + "=", 0) == 0)
@@ -219,6 +232,12 @@ std::string replayConflict(const std::vector<std::string>& args) {
 // reach there.
 std::string menuPlanConflict(const Options& o) {
     const bool asked = o.mode || o.level || o.difficulty || o.figure || !o.menuClicks.empty();
+    if (o.track && !o.exportTrack) {
+        if (o.scene) return "--track races the track on the level it was drawn on: leave out --scene";
+        if (asked)
+            return "--track races the track on its level, not a game from the menu: leave out --mode, --level, "
+                   "--difficulty, --figure and --menu-clicks";
+    }
     if (asked && !o.autoplay)
         return "--mode, --level, --difficulty, --figure and --menu-clicks tell the autopilot: add --autoplay";
     if (asked && o.scene)
@@ -374,6 +393,12 @@ std::string usageText() {
            "                       the one the page shows\n"
            "  --menu-clicks A,B,C  the autopilot points at and presses these menu controls in\n"
            "                       turn instead\n"
+           "  --track FILE         race a kept track (its name in the data folder's tracks/,\n"
+           "                       such as SHOEMOUNTAIN_EASY-000003.json) or a track file another\n"
+           "                       player shared, on its level, with no drawing, against the\n"
+           "                       ghost of its best run\n"
+           "  --export-track FILE  write a kept track and its best run to FILE for another\n"
+           "                       player's --track: the one --track names, else the last drawn\n"
            "  --record FILE        write the run to FILE as it goes: the seed, the scene, the\n"
            "                       stored keys, every frame's time and controls and the\n"
            "                       state after it\n"

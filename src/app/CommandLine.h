@@ -49,6 +49,11 @@ struct Options {
     // and the controls it presses there instead (--menu-clicks).
     std::optional<std::string> mode, level, difficulty, figure;
     std::vector<std::string> menuClicks;
+    // --track FILE: race a kept or shared track on its level, no drawing.
+    std::optional<std::string> track;
+    // --export-track FILE: write a kept track (--track's, else the last one
+    // drawn) and its best run as one file for another player.
+    std::optional<std::string> exportTrack;
 };
 
 // Where a headless autoplay puts its picture of the results panel, under the

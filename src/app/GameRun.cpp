@@ -8,6 +8,7 @@
 #include "app/DemoScene.h"
 #include "app/Platform.h"
 #include "app/SceneLines.h"
+#include "app/TrackArgument.h"
 #include "bots/EveryBot.h"
 #include "game/LevelCatalogue.h"
 #include "game/ModeRules.h"
@@ -38,7 +39,19 @@ bool GameRun::install() {
         storage::ensureDirectory(dataDir_ + "/screenshots");
         picture_ = dataDir_ + "/" + kResultsPicture;
     }
+    // A track that cannot be raced is refused before anything is written.
+    std::optional<TrackArgument> track;
+    if (options_.track) {
+        std::string error;
+        track = readTrackArgument(dataDir_, *options_.track, error);
+        if (!track) {
+            std::fprintf(stderr, "yarnrace: %s; nothing is raced or kept\n", error.c_str());
+            exitCode_ = 2;
+            return false;
+        }
+    }
     if (!installEngine()) return false;
+    if (track && !takeTrack(*track)) return false;
     if (plan_.autoplay) installBots();
     writePrefs();
     if (!loadFirstScene()) return false;
@@ -73,6 +86,9 @@ bool GameRun::installEngine() {
         }
     }
     engine_ = std::make_unique<Engine>(EngineConfig{options_.seed, dataDir_});
+    // What the game keeps is dated by the wall clock, read here at the
+    // edge; the loop itself never reads it.
+    engine_->setDateSource(wallClockDate);
     bool installed = installPlatform(*engine_, platform);
     if (!installed && plan_.pictureAtOutcome && !options_.screenshot) {
         // The picture was only a bonus: play on without drawing.
@@ -88,6 +104,21 @@ bool GameRun::installEngine() {
     return installed;
 }
 
+bool GameRun::takeTrack(const TrackArgument& track) {
+    std::string error, said;
+    const std::optional<std::string> file = takeTrackArgument(*engine_, track, error, said);
+    if (!file) {
+        std::fprintf(stderr, "yarnrace: %s; nothing is raced or kept\n", error.c_str());
+        exitCode_ = 2;
+        return false;
+    }
+    std::printf("%s\n", said.c_str());
+    std::fflush(stdout);
+    keptTrackFile_ = *file;
+    keptTrackScene_ = track.track.scene;
+    return true;
+}
+
 void GameRun::installBots() {
     auto controller = std::make_unique<ScriptedController>();
     ScriptedController& c = *controller;
@@ -101,11 +132,18 @@ void GameRun::installBots() {
 }
 
 void GameRun::writePrefs() {
-    // A scene started here plays in the mode the menu would start it in;
-    // a --pref still has the last word.
-    if (options_.scene)
-        if (auto start = modes::startOfScene(LevelCatalogue::game(), *options_.scene))
-            modes::writeStart(engine_->prefs(), *start);
+    // The kept track is the race --track asks for, or the menu's "MY TRACK"
+    // once chosen; a run started anywhere else draws. A scene started here
+    // plays in the mode the menu would start it in; a --pref still has the
+    // last word.
+    if (!keptTrackFile_.empty()) {
+        modes::writeStart(engine_->prefs(), modes::startKeptTrack(keptTrackScene_, keptTrackFile_));
+    } else {
+        keys::KeptTrack.write(engine_->prefs(), "");
+        if (options_.scene)
+            if (auto start = modes::startOfScene(LevelCatalogue::game(), *options_.scene))
+                modes::writeStart(engine_->prefs(), *start);
+    }
     for (const Options::Pref& pref : options_.prefs) {
         switch (pref.type) {
             case keys::KeyType::Int: engine_->prefs().setInt(pref.key, pref.intValue); break;
@@ -126,7 +164,7 @@ bool GameRun::loadFirstScene() {
     std::string first = scenes.buildIndexOf(catalogue.startScene()) >= 0 ? catalogue.startScene()
                         : order.empty()                                   ? std::string(kDemoSceneName)
                                                                           : order.front();
-    sceneName_ = options_.scene.value_or(first);
+    sceneName_ = options_.scene.value_or(keptTrackScene_.empty() ? first : keptTrackScene_);
     if (scenes.buildIndexOf(kDemoSceneName) < 0) order.push_back(kDemoSceneName);
     scenes.setBuildOrder(order);
     engine_->addSystem<SceneLines>();

@@ -31,6 +31,8 @@ struct Autopilot;
 
 namespace yr::app {
 
+struct TrackArgument;
+
 class GameRun {
 public:
     using Clock = std::chrono::steady_clock;
@@ -49,6 +51,8 @@ public:
 
 private:
     bool installEngine();
+    // --track: the file read before the game is put together, then taken.
+    bool takeTrack(const TrackArgument& track);
     void installBots();
     void writePrefs();
     bool loadFirstScene();
@@ -69,6 +73,8 @@ private:
     GlRenderSystem* gfx_ = nullptr;
     ReplayRecorder* recorder_ = nullptr;
     std::string sceneName_;
+    // --track: the kept file raced and its level.
+    std::string keptTrackFile_, keptTrackScene_;
     bool pictureFailed_ = false;
     int exitCode_ = 0;
 };

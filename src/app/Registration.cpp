@@ -70,6 +70,7 @@
 #include "racer/CatGodAnnouncementController.h"
 #include "racer/CharacterExpression.h"
 #include "racer/Kitten.h"
+#include "racer/RaceGhost.h"
 #include "racer/TemplateLibrary.h"
 #include "cosmetics/CatPose.h"
 #include "racer/RankingSystemControls.h"
@@ -93,6 +94,7 @@ void registerComponents() {
 
     // The game's own components.
     r.add<Kitten>();
+    r.add<RaceGhost>();
     // What the racer drives, collides and purrs with.
     r.require("Kitten", {"Rigidbody", "BoxCollider", "AudioSource"});
     r.add<TemplateLibrary>();

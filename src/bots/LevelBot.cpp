@@ -14,6 +14,8 @@
 #include "objects/goldenBurgerCollectible.h"
 #include "platform/physics/Physics.h"
 #include "racer/Kitten.h"
+#include "racer/RaceGhost.h"
+#include "track/KeptTracks.h"
 #include "track/SavedTrack.h"
 #include "track/Yarn.h"
 
@@ -43,6 +45,29 @@ constexpr float kStartLimit = 8.0f;
 constexpr float kRaceLimit = 600.0f;
 
 Vector2 flat(Vector3 v) { return {v.x, v.z}; }
+
+std::string fixed2(float v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", double(v));
+    return text;
+}
+
+// What the race's end did with the run on a kept track, in a line; empty
+// when there is nothing to say.
+std::string ghostOutcome(const RaceGhost& ghost, const Kitten& player) {
+    const std::string run = fixed2(player.playerTime) + " s";
+    const float before = ghost.previousBest();
+    switch (ghost.outcome()) {
+        case RaceGhost::Outcome::Kept:
+            return before > 0 ? "ghost: this run of " + run + " is the track's best now, " + fixed2(before - player.playerTime) +
+                                    " s faster than the ghost it replaces"
+                              : "ghost: this run of " + run + " is the track's first ghost";
+        case RaceGhost::Outcome::NotFaster:
+            return "ghost: the track's best run of " + fixed2(before) + " s stays, this one took " + run;
+        case RaceGhost::Outcome::Failed: return "ghost: this run could not be kept with the track";
+        default: return {};
+    }
+}
 
 std::string fixed1(float v) {
     char buf[32];
@@ -229,6 +254,8 @@ void LevelBot::drive(Engine& engine, ScriptedController& controller) {
                     race_.drive(engine, controller, *player);
                     if (race_.resultsShown() && !resultsSaid_ && modes::inHotSeat(yarn.multiplayerPhase))
                         hotSeatLine_ = hotSeatLine(engine, yarn, *player);
+                    if (race_.resultsShown() && !resultsSaid_)
+                        if (auto* ghost = k->getComponent<RaceGhost>()) ghostLine_ = ghostOutcome(*ghost, *player);
                     sayTheOutcome();
                 }
         return;
@@ -247,6 +274,7 @@ void LevelBot::sayTheOutcome() {
         resultsSaid_ = true;
         for (const std::string& line : race_.results()) say(line);
         if (!hotSeatLine_.empty()) say(hotSeatLine_);
+        if (!ghostLine_.empty()) say(ghostLine_);
     }
     if (race_.confirmTried() && !confirmSaid_) {
         confirmSaid_ = true;
@@ -281,6 +309,7 @@ void LevelBot::beginLevel(Engine& engine, GameObject& yarnObject) {
     race_ = RacePilot();
     resultsSaid_ = confirmSaid_ = false;
     hotSeatLine_.clear();
+    ghostLine_.clear();
     if (pauseAt_ >= 0) race_.pauseDuringRace(pauseAt_, pauseFor_);
 }
 
@@ -498,6 +527,11 @@ void LevelBot::watchTheEnd(Engine& engine, Yarn& yarn) {
                 else
                     say("the figure was not kept: " + why);
             }
+            if (!yarn.keptTrackFile().empty())
+                say("track kept: " + kepttracks::pathOf(engine, yarn.keptTrackFile()));
+        } else if (const KeptTrack* kept = yarn.keptTrackRaced()) {
+            say("no drawing: the racers take the kept track " + kepttracks::pathOf(engine, yarn.keptTrackFile()) +
+                " (" + std::to_string(kept->points.size()) + " points), " + fixed1(now) + " s in");
         } else if (modes::drivesOthersTrack(yarn.multiplayerPhase))
             say("no drawing in hot-seat phase " + std::to_string(yarn.multiplayerPhase) +
                 ": the racers take the track player " +
@@ -515,6 +549,10 @@ void LevelBot::watchTheEnd(Engine& engine, Yarn& yarn) {
         phase_ = Phase::Raced;
         racedAt_ = now;
         say("race started: the count-down released every racer, " + fixed1(now) + " s in");
+        if (GameObject* k = yarn.kitten.get())
+            if (auto* ghost = k->getComponent<RaceGhost>(); ghost && ghost->ghostRun())
+                say("ghost: racing " + ghost->ghostRun()->character + "'s best run of " +
+                    fixed2(ghost->ghostRun()->time) + " s on this track");
     }
 }
 

@@ -128,6 +128,7 @@ private:
     RacePilot race_;
     bool resultsSaid_ = false, confirmSaid_ = false;
     std::string hotSeatLine_;  // a hot-seat race's players' coins, said with the results
+    std::string ghostLine_;    // what became of the run on a kept track, said with the results
     float pauseAt_ = -1, pauseFor_ = 0;
 };
 

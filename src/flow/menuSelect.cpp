@@ -60,7 +60,9 @@ void menuSelect::reflect(Fields<menuSelect>& f) {
         .add("levelName_C", &menuSelect::levelName_C)
         .add("characterText", &menuSelect::characterText)
         .add("characterText2", &menuSelect::characterText2)
-        .add("cam", &menuSelect::cam);
+        .add("cam", &menuSelect::cam)
+        .add("comfortLevel", &menuSelect::comfortLevel)
+        .add("ghostSwitch", &menuSelect::ghostSwitch);
 }
 
 void menuSelect::onStart() {
@@ -86,6 +88,9 @@ void menuSelect::onStart() {
     if (SoundLibrary* s = soundlib.get()) s->stopOST();
 
     showTrophies();
+    findMyTracks();
+    showComfort();
+    showGhostSwitch();
     checkForHighScore();
     time().setTimeScale(1);
     openReturningPage();

@@ -39,7 +39,7 @@ enum class MenuControl {
     // Starts
     RACE_CUP, WARP, WARP_SINGLE_MP, WARP_SINGLE, BURGERSTARE, RACE_ONBOARDING, RACE_CONSTALLATION, RACE, RACE_MP,
     // Selectors
-    QUALITY_ARROW_L, QUALITY_ARROW_R, LEVELARROW_L_C, LEVELARROW_R_C, LEVELARROW_R, LEVELARROW_L,
+    QUALITY_ARROW_L, QUALITY_ARROW_R, COMFORT_ARROW_L, COMFORT_ARROW_R, GHOST_SWITCH, LEVELARROW_L_C, LEVELARROW_R_C, LEVELARROW_R, LEVELARROW_L,
     DIFFICULTY_ARROW_R, DIFFICULTY_ARROW_L, LEVELARROW_R_MP, LEVELARROW_L_MP, DIFFICULTY_ARROW_R_MP,
     DIFFICULTY_ARROW_L_MP, CHARACTERARROW_R, CHARACTERARROW_L, CHARACTERARROW_R_P2, CHARACTERARROW_L_P2,
 };
@@ -82,6 +82,8 @@ public:
     Ref<Text3D> levelName_C;                         // author: figure label of the constellation page
     Ref<Text3D> characterText, characterText2;       // author: character name labels
     Ref<Camera> cam;                                 // author: the head camera
+    Ref<Text3D> comfortLevel;                        // author: the settings page's comfort vignette, "OFF" to "STRONG"
+    Ref<Text3D> ghostSwitch;                         // author: the settings page's ghost switch, "ON" or "OFF"
     bool loading = false;
 
     static void reflect(Fields<menuSelect>& f);
@@ -108,6 +110,18 @@ public:
 
     // The best-time line for a stored time in seconds; 0 is none.
     static std::string bestTimeLine(float seconds);
+    // The line under "MY TRACK": which of the level's scenes the track was
+    // drawn on, and its best won run in seconds (0 for none yet).
+    static std::string myTrackLine(std::string_view difficulty, float bestRun);
+
+    // The level's last drawn track, as the menu found it when it started:
+    // the one "MY TRACK" races. Null when the player has drawn none there.
+    struct MyTrack {
+        std::string file;   // in the data folder's tracks/
+        std::string scene;  // the level's scene it was drawn on
+        float bestRun = 0;  // its ghost's time; 0 for none
+    };
+    const MyTrack* myTrackOf(std::string_view levelLabel) const;
 
     static constexpr const char* kNoHighscore = "NO HIGHSCORE";
     // What the Rad Ivo says when a start needs a scene the game lacks.
@@ -147,6 +161,14 @@ private:
     void stepLevel(Text3D* level, Text3D* difficulty, bool forwards, bool hotSeat);
     void stepDifficulty(Text3D* level, Text3D* difficulty, bool right, bool hotSeat);
     void stepFigure(bool left);
+    void stepComfort(bool right);
+    void showComfort();
+    void switchGhost();
+    void showGhostSwitch();
+    // Each level's last drawn track that can be raced; a damaged one is
+    // said in a line and the one before it is offered.
+    void findMyTracks();
+    bool myTrackChosen() const;
     void moveP2OffP1();
     void showOnly(std::vector<Ref<GameObject>>& figures, int index);
     static std::string figureName(const std::vector<Ref<GameObject>>& figures, int index);
@@ -158,6 +180,7 @@ private:
     std::string bestLevel_, bestDifficulty_, bestKey_;
     float shownBestTime_ = 0;
     bool bestTimeWritten_ = false;
+    std::vector<std::pair<std::string, MyTrack>> myTracks_;  // by level label
 };
 
 }  // namespace yr

@@ -2,6 +2,8 @@
 // pages, the start controls write the mode keys and load the game, and the
 // selectors step through levels, difficulties, figures, characters and
 // presets. Only the labels and the shown objects hold the choices.
+#include <cctype>
+
 #include "flow/CharacterDescriptions.h"
 #include "flow/menuSelect.h"
 #include "game/LevelCatalogue.h"
@@ -11,7 +13,9 @@
 #include "narrator/CatTalk.h"
 #include "platform/core/Log.h"
 #include "platform/storage/PreferenceStore.h"
+#include "platform/vr/Comfort.h"
 #include "platform/vr/VrRuntime.h"
+#include "track/KeptTracks.h"
 
 namespace yr {
 
@@ -41,6 +45,9 @@ constexpr ControlName kControlNames[] = {
     {MenuControl::RACE_MP, "RACE_MP"},
     {MenuControl::QUALITY_ARROW_L, "QUALITY_ARROW_L"},
     {MenuControl::QUALITY_ARROW_R, "QUALITY_ARROW_R"},
+    {MenuControl::COMFORT_ARROW_L, "COMFORT_ARROW_L"},
+    {MenuControl::COMFORT_ARROW_R, "COMFORT_ARROW_R"},
+    {MenuControl::GHOST_SWITCH, "GHOST_SWITCH"},
     {MenuControl::LEVELARROW_L_C, "LEVELARROW_L_C"},
     {MenuControl::LEVELARROW_R_C, "LEVELARROW_R_C"},
     {MenuControl::LEVELARROW_R, "LEVELARROW_R"},
@@ -169,6 +176,10 @@ void menuSelect::backOneLevel() {
 // --- Starting a game ----------------------------------------------------------------
 
 std::optional<modes::GameStart> menuSelect::gameStart(MenuControl control) const {
+    if (control == MenuControl::RACE && myTrackChosen()) {
+        const MyTrack* mine = myTrackOf(textOf(levelName));
+        return mine ? modes::startKeptTrack(mine->scene, mine->file) : modes::GameStart{};
+    }
     const bool hotSeatPage = control == MenuControl::RACE_MP;
     return modes::startGame(LevelCatalogue::game(), menuControlName(control),
                             textOf(hotSeatPage ? levelName_MP : levelName),
@@ -199,6 +210,14 @@ std::string menuSelect::whyCannotStart(MenuControl control) const {
         if (scene.empty()) return whatStarts(control) + " names no scene";
         if (!engine().scenes().canLoad(scene))
             return whatStarts(control) + " needs the scene " + scene + ", which is not in the game yet";
+    }
+    // The track is read again: it may have changed since the menu opened.
+    if (!start->keptTrack.empty()) {
+        std::string why, ignored;
+        const std::optional<KeptTrack> track = kepttracks::read(engine(), start->keptTrack, &why, &ignored);
+        if (track && track->scene != start->scene) why = "/scene: a track of " + track->scene;
+        if (!track || !why.empty())
+            return "your track " + kepttracks::pathOf(engine(), start->keptTrack) + " cannot be raced: " + why;
     }
     return {};
 }
@@ -277,9 +296,10 @@ void menuSelect::startControl(MenuControl control, GameObject* hitControl) {
             hideParent();
             const std::optional<Difficulty> d =
                 difficultyFromLabel(textOf(hotSeatPage ? difficultyLevel_MP : difficultyLevel));
-            narratorStartLine(d == Difficulty::Zero   ? "Loadinz . . . Zero"
-                              : d == Difficulty::Easy ? "Loadingz . . . Eezy"
-                                                      : "Loadinz . . . Difficults");
+            narratorStartLine(!start->keptTrack.empty() ? "Loadinz . . . Yor Own"
+                              : d == Difficulty::Zero   ? "Loadinz . . . Zero"
+                              : d == Difficulty::Easy   ? "Loadingz . . . Eezy"
+                                                        : "Loadinz . . . Difficults");
             break;
         }
         default: break;
@@ -307,6 +327,9 @@ void menuSelect::selector(MenuControl control) {
     switch (control) {
         case MenuControl::QUALITY_ARROW_L: stepPreset(false); break;
         case MenuControl::QUALITY_ARROW_R: stepPreset(true); break;
+        case MenuControl::COMFORT_ARROW_L: stepComfort(false); break;
+        case MenuControl::COMFORT_ARROW_R: stepComfort(true); break;
+        case MenuControl::GHOST_SWITCH: switchGhost(); break;
         case MenuControl::LEVELARROW_L_C: stepFigure(true); break;
         case MenuControl::LEVELARROW_R_C: stepFigure(false); break;
         case MenuControl::LEVELARROW_R: stepLevel(levelName.get(), difficultyLevel.get(), true, false); break;
@@ -342,6 +365,30 @@ void menuSelect::stepPreset(bool up) {
     }
 }
 
+void menuSelect::stepComfort(bool right) {
+    const VignetteSetting inForce = VrRuntime::of(engine()).vignetteInForce(engine());
+    const VignetteSetting next = right ? nextVignette(inForce) : previousVignette(inForce);
+    keys::ComfortVignette.write(prefs(), int(next));
+    showComfort();
+}
+
+void menuSelect::showComfort() {
+    Text3D* label = comfortLevel.get();
+    if (!label) return;
+    std::string name = vignetteName(VrRuntime::of(engine()).vignetteInForce(engine()));
+    for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
+    label->text = name;
+}
+
+void menuSelect::switchGhost() {
+    keys::GhostHidden.write(prefs(), keys::GhostHidden.read(prefs()) == 1 ? 0 : 1);
+    showGhostSwitch();
+}
+
+void menuSelect::showGhostSwitch() {
+    if (Text3D* label = ghostSwitch.get()) label->text = keys::GhostHidden.read(prefs()) == 1 ? "OFF" : "ON";
+}
+
 void menuSelect::stepFigure(bool left) {
     if (Text3D* label = levelName_C.get())
         label->text = modes::nextFigureLabel(LevelCatalogue::game(), label->text, left ? +1 : -1);
@@ -374,6 +421,9 @@ void menuSelect::stepLevel(Text3D* level, Text3D* difficulty, bool forwards, boo
     const CatalogueLevel* from = game.levelNamed(level->text);
     if (!from) return;
     const std::string next = modes::nextLevelLabel(game, level->text, forwards ? +1 : -1);
+    // "MY TRACK" stays while the next level has one of the player's too.
+    if (difficulty && difficulty->text == modes::kMyTrackLabel && !myTrackOf(next))
+        difficulty->text = difficultyLabel(Difficulty::Easy);
     const CatalogueLevel* to = game.levelNamed(next);
     if (!to) return;
     if (Ref<GameObject>* p = previewNamed(hotSeat ? from->hotSeatPreview : from->preview)) show(*p, false);
@@ -383,8 +433,9 @@ void menuSelect::stepLevel(Text3D* level, Text3D* difficulty, bool forwards, boo
 
 void menuSelect::stepDifficulty(Text3D* level, Text3D* difficulty, bool right, bool hotSeat) {
     if (!difficulty) return;
-    difficulty->text = modes::nextDifficultyLabel(LevelCatalogue::game(), level ? level->text : std::string_view(),
-                                                  difficulty->text, right ? +1 : -1, hotSeat);
+    const std::string_view levelLabel = level ? std::string_view(level->text) : std::string_view();
+    difficulty->text = modes::nextDifficultyLabel(LevelCatalogue::game(), levelLabel, difficulty->text, right ? +1 : -1,
+                                                  hotSeat, !hotSeat && myTrackOf(levelLabel));
 }
 
 void menuSelect::stepCharacter(int& cursor, int otherCursor, int step, bool player2) {
@@ -405,5 +456,37 @@ void menuSelect::stepCharacter(int& cursor, int otherCursor, int step, bool play
         Log::diagnostic("Cursor: " + std::to_string(cursor));
     }
 }
+
+// --- The player's own tracks --------------------------------------------------------
+
+void menuSelect::findMyTracks() {
+    myTracks_.clear();
+    const std::vector<kepttracks::Entry> entries = kepttracks::list(engine());
+    for (const CatalogueLevel& level : LevelCatalogue::game().levels()) {
+        const std::string scenes[] = {level.easyScene, level.hardScene};
+        // Newest first, down to the first one that can be raced.
+        for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
+            if (e->shared || (e->scene != scenes[0] && e->scene != scenes[1])) continue;
+            std::string why, ghostWhy;
+            const std::optional<KeptTrack> track = kepttracks::read(engine(), e->file, &why, &ghostWhy);
+            if (track && track->scene != e->scene) why = "/scene: a track of " + track->scene + ", not " + e->scene;
+            if (!track || !why.empty()) {
+                Log::warning(kepttracks::pathOf(engine(), e->file) + ": " + why + "; \"MY TRACK\" on " + level.name +
+                             " offers the track before it");
+                continue;
+            }
+            myTracks_.push_back({level.name, MyTrack{e->file, e->scene, track->ghost ? track->ghost->time : 0}});
+            break;
+        }
+    }
+}
+
+const menuSelect::MyTrack* menuSelect::myTrackOf(std::string_view levelLabel) const {
+    for (const auto& [level, track] : myTracks_)
+        if (level == levelLabel) return &track;
+    return nullptr;
+}
+
+bool menuSelect::myTrackChosen() const { return textOf(difficultyLevel) == modes::kMyTrackLabel; }
 
 }  // namespace yr

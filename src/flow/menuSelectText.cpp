@@ -16,20 +16,38 @@ std::string menuSelect::bestTimeLine(float seconds) {
     return "BEST TIME: " + formatRaceTime(seconds, 3).joined();
 }
 
+std::string menuSelect::myTrackLine(std::string_view difficulty, float bestRun) {
+    const std::string track = "YOUR " + std::string(difficulty) + " TRACK, ";
+    if (bestRun <= 0) return track + "NO WON RUN YET";
+    return track + "BEST " + formatRaceTime(bestRun, 3).joined();
+}
+
 void menuSelect::checkForHighScore() {
     Text3D* line = bestTimeText.get();
     const std::string_view level = levelName.get() ? std::string_view(levelName->text) : std::string_view();
     const std::string_view difficulty =
         difficultyLevel.get() ? std::string_view(difficultyLevel->text) : std::string_view();
-    // Every frame; the key is only worked out again when a label changed,
-    // and the line only written again when it would read differently.
-    if (!bestTimeWritten_ || level != bestLevel_ || difficulty != bestDifficulty_) {
+    if (difficulty == modes::kMyTrackLabel) {
+        // The track's own best run, as the menu found it; no key to read.
+        if (bestTimeWritten_ && level == bestLevel_ && difficulty == bestDifficulty_) return;
+        bestLevel_ = level;
+        bestDifficulty_ = difficulty;
+        bestTimeWritten_ = true;
+        if (const MyTrack* mine = myTrackOf(level); mine && line) {
+            const CatalogueLevel* l = LevelCatalogue::game().levelNamed(level);
+            const Difficulty d = l && l->hardScene == mine->scene ? Difficulty::Hard : Difficulty::Easy;
+            line->text = myTrackLine(difficultyLabel(d), mine->bestRun);
+        }
+        return;
+    }
+    const bool labelsChanged = !bestTimeWritten_ || level != bestLevel_ || difficulty != bestDifficulty_;
+    if (labelsChanged) {
         bestLevel_ = level;
         bestDifficulty_ = difficulty;
         bestKey_ = modes::menuBestTimeKey(LevelCatalogue::game(), level, difficulty).name;
     }
     const float stored = prefs().getFloat(bestKey_);
-    if (line && (!bestTimeWritten_ || stored != shownBestTime_)) {
+    if (line && (labelsChanged || stored != shownBestTime_)) {
         line->text = bestTimeLine(stored);
         shownBestTime_ = stored;
     }

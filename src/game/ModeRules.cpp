@@ -1,6 +1,7 @@
 #include "game/ModeRules.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace yr::modes {
 
@@ -157,6 +158,7 @@ void writeIntroResets(PreferenceStore& store) {
     keys::MULTIPLAYER.write(store, keys::kNoHotSeat);
     keys::SelectedCat.write(store, keys::characterIndex("LUDO"));
     keys::SelectedCatP2.write(store, keys::characterIndex("SHADE"));
+    keys::KeptTrack.write(store, "");
 }
 
 std::optional<GameStart> startGame(const LevelCatalogue& catalogue, std::string_view control, std::string_view level,
@@ -210,7 +212,16 @@ std::optional<GameStart> startOfScene(const LevelCatalogue& catalogue, std::stri
     return startGame(catalogue, "RACE_CONSTALLATION", "", "", figure->label);
 }
 
+GameStart startKeptTrack(std::string_view scene, std::string_view file) {
+    GameStart s;
+    s.scene = std::string(scene);
+    s.hotSeatPhase = keys::kNoHotSeat;
+    s.keptTrack = std::string(file);
+    return s;
+}
+
 void writeStart(PreferenceStore& store, const GameStart& s) {
+    keys::KeptTrack.write(store, s.keptTrack);
     keys::CUP.write(store, s.cup);
     if (s.hotSeatPhase) keys::MULTIPLAYER.write(store, *s.hotSeatPhase);
     keys::CONSTALLATION.write(store, s.constellation);
@@ -260,17 +271,26 @@ std::string nextFigureLabel(const LevelCatalogue& catalogue, std::string_view fi
 }
 
 std::string nextDifficultyLabel(const LevelCatalogue& catalogue, std::string_view level, std::string_view difficulty,
-                                int step, bool hotSeatPage) {
+                                int step, bool hotSeatPage, bool myTrack) {
     const std::optional<Difficulty> d = difficultyFromLabel(difficulty);
-    if (!d) return std::string(difficulty);
+    const bool mine = difficulty == kMyTrackLabel;
+    if (!d && !mine) return std::string(difficulty);
+    myTrack = myTrack && !hotSeatPage;
     const CatalogueLevel* l = catalogue.levelNamed(level);
-    if (!hotSeatPage && l && l->offersZero) {
-        static constexpr Difficulty kRing[] = {Difficulty::Zero, Difficulty::Easy, Difficulty::Hard};
-        const int at = int(std::find(std::begin(kRing), std::end(kRing), *d) - std::begin(kRing));
-        return std::string(difficultyLabel(kRing[size_t(((at + step) % 3 + 3) % 3)]));
-    }
-    // "ZERO" is only ever left, never reached.
-    return std::string(difficultyLabel(*d == Difficulty::Easy ? Difficulty::Hard : Difficulty::Easy));
+    const bool zero = !hotSeatPage && l && l->offersZero;
+    if (!zero && !myTrack)
+        // "ZERO" (and a track no longer offered) is only ever left, never reached.
+        return std::string(difficultyLabel(d == Difficulty::Easy ? Difficulty::Hard : Difficulty::Easy));
+    std::vector<std::string_view> ring;
+    if (zero) ring.push_back(difficultyLabel(Difficulty::Zero));
+    ring.push_back(difficultyLabel(Difficulty::Easy));
+    ring.push_back(difficultyLabel(Difficulty::Hard));
+    if (myTrack) ring.push_back(kMyTrackLabel);
+    const auto it = std::find(ring.begin(), ring.end(), difficulty);
+    if (it == ring.end()) return std::string(difficultyLabel(Difficulty::Easy));
+    const int n = int(ring.size());
+    const int at = int(it - ring.begin());
+    return std::string(ring[size_t(((at + step) % n + n) % n)]);
 }
 
 void writeChange(PreferenceStore& store, const SceneChange& c, std::string_view runningScene) {

@@ -133,6 +133,7 @@ struct GameStart {
     int predrawn = 0;                   // "Predrawn"
     bool resetsCup = false;             // five cup scores 0, "CurrentAward" 0, "PrevLevel" `prevLevel`
     int prevLevel = 0;
+    std::string keptTrack;              // "KeptTrack": the kept track raced; empty: the player draws
 
     bool operator==(const GameStart&) const = default;
 };
@@ -142,6 +143,11 @@ struct GameStart {
 // constellation page's. nullopt for a name that is no start control.
 std::optional<GameStart> startGame(const LevelCatalogue& catalogue, std::string_view control, std::string_view level,
                                    std::string_view difficulty, std::string_view figure);
+// The single-race page's own track: "MY TRACK" beside the difficulties
+// races the level's last drawn track, kept in `file`, on the scene it was
+// drawn on, with no drawing and the mode flags of a single race.
+inline constexpr std::string_view kMyTrackLabel = "MY TRACK";
+GameStart startKeptTrack(std::string_view scene, std::string_view file);
 // Writes a start's keys.
 void writeStart(PreferenceStore& store, const GameStart& start);
 // A scene started straight away (a command line's scene), as the menu would
@@ -163,9 +169,11 @@ std::string nextLevelLabel(const LevelCatalogue& catalogue, std::string_view lev
 std::string nextFigureLabel(const LevelCatalogue& catalogue, std::string_view figure, int step);
 // The difficulty arrows. On a level offering "ZERO" on the single-race page,
 // right steps ZERO -> EASY -> HARD -> ZERO and left the other way; everywhere
-// else both step ZERO -> EASY -> HARD -> EASY.
+// else both step ZERO -> EASY -> HARD -> EASY. A level with a track of the
+// player's (`myTrack`, the single-race page only) has "MY TRACK" after
+// "HARD" in the ring, and there left steps back the other way round.
 std::string nextDifficultyLabel(const LevelCatalogue& catalogue, std::string_view level, std::string_view difficulty,
-                                int step, bool hotSeatPage);
+                                int step, bool hotSeatPage, bool myTrack = false);
 
 // Applies a scene change's keys (not the load itself).
 void writeChange(PreferenceStore& store, const SceneChange& change, std::string_view runningScene);

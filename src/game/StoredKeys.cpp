@@ -80,7 +80,8 @@ std::vector<KeyInfo> everyKey(const LevelCatalogue& catalogue) {
     for (const IntKey* k : {&returning, &CUP, &MULTIPLAYER, &CONSTALLATION, &Predrawn, &PrevLevel, &CurrentAward})
         add(*k);
     add(MULTIPLAYER_LEVEL);
-    for (const IntKey* k : {&SelectedCat, &SelectedCatP2, &IngameQuality, &ComfortVignette}) add(*k);
+    add(KeptTrack);
+    for (const IntKey* k : {&SelectedCat, &SelectedCatP2, &IngameQuality, &ComfortVignette, &GhostHidden}) add(*k);
     for (const FloatKey& k : cupScores()) add(k);
     for (const IntKey* k : {&MP_P1_SCORE, &MP_P2_SCORE, &GoldTrophy, &SilverTrophy, &BronzeTrophy, &ParticipationAward})
         add(*k);

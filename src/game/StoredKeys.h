@@ -67,6 +67,11 @@ inline const IntKey Predrawn{"Predrawn"};    // 1: the next race runs on the pre
 inline const IntKey PrevLevel{"PrevLevel"};  // cup level index of the cup level just finished
 inline const IntKey CurrentAward{"CurrentAward"};  // award of the cup just finished (Award)
 inline const StringKey MULTIPLAYER_LEVEL{"MULTIPLAYER_LEVEL"};  // scene name of the hot-seat level
+// The kept track the next race runs on, by its file name in the data
+// folder's "tracks/" ("SHOEMOUNTAIN_EASY-000012.json"); empty: the player
+// draws. Written by the menu's "MY TRACK" and by --track; every other start
+// and the intro write it empty.
+inline const StringKey KeptTrack{"KeptTrack"};
 
 // --- Choices and settings ---------------------------------------------------------
 inline const IntKey SelectedCat{"SelectedCat"};      // character index of player 1
@@ -76,6 +81,8 @@ inline const IntKey IngameQuality{"IngameQuality"};  // graphics preset 1-5
 // on a desktop; 1 off, 2 light, 3 strong (VignetteSetting in
 // platform/vr/Comfort.h, which reads it every frame).
 inline const IntKey ComfortVignette{"ComfortVignette"};
+// 1: a race on a kept track shows no ghost of its best run; 0 (absent) shows it.
+inline const IntKey GhostHidden{"GhostHidden"};
 
 // --- Scores of the running cup or hot-seat game ----------------------------------
 inline const FloatKey LUDO_SCORE{"LUDO_SCORE"};

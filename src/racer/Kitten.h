@@ -267,9 +267,12 @@ public:
     // --- The race's start as the yarn tells it (KittenTrack.cpp) -----------------
     void trackDrawn(const PathList& path) override;
     void trackFromFile(const std::shared_ptr<Material>* look) override;
+    void trackKept(const PathList& path, const std::shared_ptr<Material>* look) override;
     void countDownReleases(float now) override;
     void raceStarts(float now, const PathList* drawnPath) override;
-    bool racesOnOwnPath() const override { return predrawnTrackBool || loadTrackFromFileBool; }
+    bool racesOnOwnPath() const override { return predrawnTrackBool || loadTrackFromFileBool || keptTrack_; }
+    // The race runs on a kept or shared track (the yarn's trackKept).
+    bool racesKeptTrack() const { return keptTrack_; }
     int headingForPoint() const override { return nextPos; }
     const PathList& racePath() const override { return savedPositions; }
 
@@ -341,6 +344,10 @@ private:
     // The race has ended (the player's racer stopped the clock): the coins
     // each racer holds are its result, already scored and shown.
     bool raceOver() const;
+    // The kept track's path reaches the competitors a frame after the level
+    // starts, when every racer is listed, as a loaded track does.
+    Routine shareKeptTrack();
+    bool keptTrack_ = false;
     Ref<BoxCollider> box_;        // the racer's own box, looked up when created
     Ref<AudioSource> engineSound_;  // the racer's purr, looked up when created
 };

@@ -22,6 +22,23 @@ void Kitten::trackFromFile(const std::shared_ptr<Material>* look) {
     loadTrackFromFileSetup();
 }
 
+void Kitten::trackKept(const PathList& path, const std::shared_ptr<Material>* look) {
+    if (look) lineRendererMat = *look;
+    keptTrack_ = true;
+    savedPositions = path;
+    startRoutine(shareKeptTrack());
+}
+
+Routine Kitten::shareKeptTrack() {
+    co_await nextFrame();
+    for (const Ref<Kitten>& r : allPlayers)
+        if (Kitten* other = r.get(); other && other->competitor) other->savedPositions = savedPositions;
+    if (!competitor) {
+        visualizeTrack();
+        setCameraToFollowMe();
+    }
+}
+
 void Kitten::countDownReleases(float now) {
     if (competitor) {
         if (RacerDriver* driver = RacerDriver::of(gameObject())) driver->setDriving(true);

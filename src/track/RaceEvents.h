@@ -30,6 +30,10 @@ public:
     // null when the yarn has no trail line). Told to the player's racer when
     // its level starts.
     virtual void trackFromFile(const std::shared_ptr<Material>* look) = 0;
+    // A race on a kept or shared track: the yarn has read the file and
+    // checked the path, which every racer will share, drawn in `look` as a
+    // loaded path is. Told to the player's racer when its level starts.
+    virtual void trackKept(const PathList& path, const std::shared_ptr<Material>* look) = 0;
     // The count-down lets the racer go at level time `now`: the player's racer
     // on every step of the count-down's last half second, each competitor
     // (whose driver switches on) on the same steps.
@@ -38,8 +42,8 @@ public:
     // path the yarn drew, or null when the race runs on a path the racers
     // found themselves (predrawn, or from the track file).
     virtual void raceStarts(float now, const PathList* drawnPath) = 0;
-    // The racer's path came with the level or from the track file, not from
-    // the yarn.
+    // The racer's path came with the level or from a track file, not from
+    // the yarn's drawing.
     virtual bool racesOnOwnPath() const = 0;
 
     // --- What the progress counter reads -----------------------------------------

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "camera/SmoothFollow.h"
+#include "game/LevelCatalogue.h"
 #include "game/LevelFlow.h"
 #include "game/ModeRules.h"
 #include "game/StoredKeys.h"
@@ -15,6 +16,7 @@
 #include "platform/render/Text3D.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/PreferenceStore.h"
+#include "track/KeptTracks.h"
 #include "track/RaceEvents.h"
 
 namespace yr {
@@ -114,6 +116,7 @@ void Yarn::onStart() {
     updateCounter();
 
     setUpHotSeatPhase();
+    setUpKeptTrack();
 }
 
 // What each hot-seat phase tells the players before the start.
@@ -158,6 +161,73 @@ void Yarn::setUpHotSeatPhase() {
     const int drawing = player2 ? keys::kPlayer2Draws : keys::kPlayer1Draws;
     for (const PhaseLook& look : kPhases)
         if (look.phase == drawing) setText(closeTheLoopText, look.instruction);
+}
+
+// --- Kept tracks ----------------------------------------------------------------
+
+namespace {
+std::string levelSceneOf(const Yarn& yarn) {
+    if (const LevelFlow* flow = LevelFlow::on(yarn.findObject("OverLord"))) return flow->levelSceneName();
+    return yarn.engine().scenes().activeScene().name;
+}
+}  // namespace
+
+void Yarn::setUpKeptTrack() {
+    const std::string file = keys::KeptTrack.read(prefs());
+    const modes::ModeFlags flags = modes::ModeFlags::read(prefs());
+    // The hot seat, the predrawn track and a constellation race what they
+    // always race.
+    if (file.empty() || modes::inHotSeat(multiplayerPhase) || modes::onPredrawnTrack(flags) ||
+        modes::isConstellationRun(flags))
+        return;
+    const std::string scene = levelSceneOf(*this);
+    std::string why, ghostWhy;
+    std::optional<KeptTrack> track = kepttracks::read(engine(), file, &why, &ghostWhy);
+    if (track && track->scene != scene) why = "/scene: a track of " + track->scene + ", not of " + scene;
+    const std::string shown = kepttracks::pathOf(engine(), file);
+    if (!track || !why.empty()) {
+        Log::warning(shown + ": " + why + "; the player draws a new track for this race");
+        return;
+    }
+    if (!ghostWhy.empty()) Log::warning(shown + ": " + ghostWhy + "; the race goes on without the ghost");
+    keptRaced_ = std::move(track);
+    keptFile_ = file;
+    if (RaceEvents* racer = player()) {
+        GameObject* trail = yarnTrailPrefab.get();
+        auto* line = trail ? trail->getComponent<LineRenderer>() : nullptr;
+        racer->trackKept(makePath(keptRaced_->points), line ? &line->material : nullptr);
+    }
+    allYarnUsed = true;
+    drawingAwayDue_ = true;
+    show(finishHorn, true);
+    show(flag, false);
+    if (Rigidbody* body = body_.get()) {
+        body->setVelocity(Vector3::zero());
+        body->setAngularVelocity(Vector3::zero());
+    }
+    handOffCommon();
+}
+
+void Yarn::keepTheLoop() {
+    if (modes::isConstellationRun(modes::ModeFlags::read(prefs()))) return;  // kept as its figure
+    const std::string scene = levelSceneOf(*this);
+    if (!kepttracks::keepsTracks(LevelCatalogue::game(), scene)) return;
+    if (savedPositions->size() > KeptTrack::kMaxPoints) {
+        Log::warning("the loop has " + std::to_string(savedPositions->size()) + " points, more than a kept track may have (" +
+                     std::to_string(KeptTrack::kMaxPoints) + "); it is raced but not kept");
+        return;
+    }
+    KeptTrack track;
+    track.points = *savedPositions;
+    track.scene = scene;
+    track.date = engine().date();
+    track.length = KeptTrack::loopLength(track.points);
+    track.crystals = howManyStarStuffCollected;
+    std::string error;
+    if (auto file = kepttracks::keepDrawn(engine(), track, &error))
+        keptFile_ = *file;
+    else
+        Log::warning("could not keep the track in " + kepttracks::folder(engine()) + ": " + error);
 }
 
 // --- Physics step ---------------------------------------------------------------
@@ -231,6 +301,7 @@ void Yarn::checkForLoop() {
     if (modes::drawsOwnTrack(multiplayerPhase)) savePositionsToFile();
     if (modes::isConstellationRun(modes::ModeFlags::read(prefs()))) saveConstallationToFile();
     prepareGame();
+    keepTheLoop();
 }
 
 // --- The hand-off -----------------------------------------------------------------

@@ -10,11 +10,14 @@
 // writes their fields; the aiming component watches `handedOff`.
 //
 // The yarn has no parent, so its local positions are world positions.
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/physics/Physics.h"
 #include "track/Path.h"
+#include "track/KeptTrack.h"
 #include "track/SavedTrack.h"
 
 namespace yr {
@@ -90,6 +93,15 @@ public:
     // starts at once. The player's racer calls it at its set-up.
     void skipDrawing();
 
+    // The kept track this race runs on, as its file says it (the ghost of its
+    // best run among it): set at set-up when "KeptTrack" names a track of
+    // this level; null when the player draws.
+    const KeptTrack* keptTrackRaced() const { return keptRaced_ ? &*keptRaced_ : nullptr; }
+    // The file in the data folder's tracks/ of this race's track: the one
+    // raced, or the loop just drawn once it is kept; empty before or when
+    // it could not be kept.
+    const std::string& keptTrackFile() const { return keptFile_; }
+
     static constexpr const char* kCollectText = "COLLECT ALL STAR CRYSTALS\nAND CLOSE THE LOOP TO START RACING";
     static constexpr const char* kAllFoundText = "ALL STAR CRYSTALS FOUND!\nCLOSE THE LOOP TO START RACING";
     static constexpr float kRecordStep = 0.5f;    // units between recorded points
@@ -108,6 +120,14 @@ private:
     // Set-up in a hot-seat phase: its texts, the scores of a new game, and
     // the other player's track (or a new drawing when it is gone).
     void setUpHotSeatPhase();
+    // Set-up on a kept track: the racers take it and nobody draws. A file
+    // that is gone, damaged or of another level says so in one line, and
+    // the player draws instead.
+    void setUpKeptTrack();
+    // A closed loop on a race level goes into the player's kept tracks.
+    void keepTheLoop();
+    std::optional<KeptTrack> keptRaced_;
+    std::string keptFile_;
     void handOffCommon();  // the steps both hand-offs share
     void narratorAtLoopClosed();
     // What only the drawing needs goes once the level is set up: the crystal

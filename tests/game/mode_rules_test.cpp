@@ -214,7 +214,7 @@ TEST(ModeRules, EachStartControlWritesItsKeysAndLoadsItsScene) {
     using G = modes::GameStart;
     auto start = [](std::string scene, int cup, std::optional<int> phase, int constellation, int predrawn,
                     bool resets = false, int prevLevel = 0) {
-        return G{std::move(scene), cup, phase, constellation, predrawn, resets, prevLevel};
+        return G{std::move(scene), cup, phase, constellation, predrawn, resets, prevLevel, {}};
     };
     struct Case {
         const char *control, *level, *difficulty, *figure;
@@ -274,6 +274,28 @@ TEST(ModeRules, AStartWritesItsFlagsAndOnlyACupStartTouchesTheCupsKeys) {
     EXPECT_EQ(keys::PrevLevel.read(*store), 3);
 }
 
+TEST(ModeRules, MyTrackRacesTheKeptFileAsASingleRaceAndEveryOtherStartForgetsIt) {
+    auto store = PreferenceStore::openInMemory();
+    keys::MULTIPLAYER.write(*store, 21);
+    keys::Predrawn.write(*store, 1);
+    keys::CUP.write(*store, 1);
+    const modes::GameStart mine = modes::startKeptTrack("PIKE_DIFFICULT", "PIKE_DIFFICULT-000004.json");
+    EXPECT_EQ(mine.scene, "PIKE_DIFFICULT");
+    modes::writeStart(*store, mine);
+    EXPECT_EQ(keys::KeptTrack.read(*store), "PIKE_DIFFICULT-000004.json");
+    for (const keys::IntKey* k : {&keys::CUP, &keys::MULTIPLAYER, &keys::CONSTALLATION, &keys::Predrawn})
+        EXPECT_EQ(k->read(*store), 0) << k->name;
+
+    for (const char* control : {"RACE", "RACE_MP", "RACE_CUP", "WARP", "RACE_ONBOARDING", "RACE_CONSTALLATION"}) {
+        keys::KeptTrack.write(*store, "PIKE_DIFFICULT-000004.json");
+        modes::writeStart(*store, *modes::startGame(game(), control, "PIKE LAKE", "EASY", "HEART"));
+        EXPECT_EQ(keys::KeptTrack.read(*store), "") << control;
+    }
+    keys::KeptTrack.write(*store, "PIKE_DIFFICULT-000004.json");
+    modes::writeIntroResets(*store);
+    EXPECT_EQ(keys::KeptTrack.read(*store), "") << "the intro";
+}
+
 TEST(ModeRules, TheMenuShowsTheBestTimeOfItsLabelsAndStepsThroughTheCatalogue) {
     const std::tuple<const char*, const char*, const char*> times[] = {
         {"PIKE LAKE", "EASY", "PIKE_EASY"},
@@ -303,6 +325,7 @@ TEST(ModeRules, TheMenuShowsTheBestTimeOfItsLabelsAndStepsThroughTheCatalogue) {
         int step;
         bool hotSeatPage;
         const char* to;
+        bool myTrack = false;  // the level has a track of the player's
     };
     const Step steps[] = {
         {"FOOT HILLS", "ZERO", +1, false, "EASY"}, {"FOOT HILLS", "EASY", +1, false, "HARD"},
@@ -311,10 +334,20 @@ TEST(ModeRules, TheMenuShowsTheBestTimeOfItsLabelsAndStepsThroughTheCatalogue) {
         {"PIKE LAKE", "ZERO", +1, false, "EASY"},  {"PIKE LAKE", "EASY", -1, false, "HARD"},
         {"PIKE LAKE", "HARD", +1, false, "EASY"},  {"FOOT HILLS", "HARD", +1, true, "EASY"},
         {"FOOT HILLS", "ZERO", -1, true, "EASY"},  {"FOOT HILLS", "MEDIUM", +1, false, "MEDIUM"},
+        // "MY TRACK" joins the ring after HARD where the player has drawn one.
+        {"FOOT HILLS", "HARD", +1, false, "MY TRACK", true}, {"FOOT HILLS", "MY TRACK", +1, false, "ZERO", true},
+        {"FOOT HILLS", "ZERO", -1, false, "MY TRACK", true}, {"FOOT HILLS", "MY TRACK", -1, false, "HARD", true},
+        {"PIKE LAKE", "EASY", +1, false, "HARD", true},      {"PIKE LAKE", "HARD", +1, false, "MY TRACK", true},
+        {"PIKE LAKE", "MY TRACK", +1, false, "EASY", true},  {"PIKE LAKE", "EASY", -1, false, "MY TRACK", true},
+        {"PIKE LAKE", "ZERO", +1, false, "EASY", true},
+        // Not on the hot-seat page, and not once the level has none.
+        {"PIKE LAKE", "HARD", +1, true, "EASY", true},       {"PIKE LAKE", "MY TRACK", +1, false, "EASY"},
+        {"FOOT HILLS", "MY TRACK", -1, false, "EASY"},
     };
     for (const Step& s : steps)
-        EXPECT_EQ(modes::nextDifficultyLabel(game(), s.level, s.from, s.step, s.hotSeatPage), s.to)
-            << s.level << " " << s.from << " " << s.step << (s.hotSeatPage ? " on the hot-seat page" : "");
+        EXPECT_EQ(modes::nextDifficultyLabel(game(), s.level, s.from, s.step, s.hotSeatPage, s.myTrack), s.to)
+            << s.level << " " << s.from << " " << s.step << (s.hotSeatPage ? " on the hot-seat page" : "")
+            << (s.myTrack ? " with a track of the player's" : "");
 
     EXPECT_EQ(modes::flagClearedLeavingPage(keys::kCupPage), &keys::CUP);
     EXPECT_EQ(modes::flagClearedLeavingPage(keys::kHotSeatPage), &keys::MULTIPLAYER);

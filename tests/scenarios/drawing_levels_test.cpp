@@ -169,7 +169,8 @@ TEST_F(FootHills, TheCountDownShowsItsMarksThenLetsThePlayerGoFirstAndTheCompeti
     EXPECT_EQ(run.find("Hotspot"), nullptr);
     EXPECT_EQ(run.find("p1_ind"), nullptr);
     run.step();  // the autopilot sees the start at the beginning of the next frame
-    ASSERT_EQ(run.messages.size(), 2u);
+    ASSERT_EQ(run.messages.size(), 3u);
+    EXPECT_EQ(run.messages[1].rfind("track kept: ", 0), 0u) << run.messages[1];
     EXPECT_EQ(run.messages.back().rfind("race started: ", 0), 0u) << run.messages.back();
 }
 

@@ -264,6 +264,7 @@ struct ListeningRacer : Component, RaceEvents {
     PathList own;
     void trackDrawn(const PathList&) override { heard.emplace_back("drawn", 0); }
     void trackFromFile(const std::shared_ptr<Material>*) override { heard.emplace_back("file", 0); }
+    void trackKept(const PathList&, const std::shared_ptr<Material>*) override { heard.emplace_back("kept", 0); }
     void countDownReleases(float now) override { heard.emplace_back("released", now); }
     void raceStarts(float now, const PathList* drawnPath) override {
         heard.emplace_back("started", now);

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "platform/core/AssetLibrary.h"
+#include "platform/core/Calendar.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/ObjectIndex.h"
@@ -87,6 +88,7 @@ public:
     const Time& time() const { return time_; }
     Random& random() { return random_; }
     SceneManager& scenes() { return scenes_; }
+    const SceneManager& scenes() const { return scenes_; }
     Scheduler& scheduler() { return scheduler_; }
     PreferenceStore& prefs();
     // The store if something has opened it, else null (opens nothing).
@@ -95,6 +97,10 @@ public:
     const std::string& dataDir() const { return dataDir_; }
     AssetLibrary& assets() { return assets_; }
     Screen& screen() { return screen_; }
+    // The date to write on what the game keeps; kFixedDate unless the
+    // program gave a source (Calendar.h).
+    std::string date() const { return dateSource_ ? dateSource_() : std::string(kFixedDate); }
+    void setDateSource(DateSource source) { dateSource_ = std::move(source); }
     // Set when the player (or the window) asks the program to end.
     bool quitRequested() const { return quitRequested_; }
     void requestQuit() { quitRequested_ = true; }
@@ -262,6 +268,7 @@ private:
     AssetLibrary assets_;
     Screen screen_;
     bool quitRequested_ = false;
+    DateSource dateSource_;
     std::unique_ptr<PreferenceStore> prefs_;
     bool prefsInMemory_ = false;
     std::chrono::milliseconds prefsLockWait_{2000};

@@ -20,16 +20,23 @@ std::vector<uint16_t> digestsOf(const StateHash& h) {
     return d;
 }
 
-// The JSON documents at the top of the data folder: the track files a
-// level may read (the hot-seat driving phases read the shared one).
+// The JSON documents of the data folder, at its top and in its folders one
+// down: the track files a level may read (the hot-seat driving phases read
+// the shared one, a race on a kept track its file under tracks/).
 std::vector<replay::Header::DataFile> dataFilesOf(const std::string& dir) {
     std::vector<replay::Header::DataFile> out;
+    auto take = [&](const std::filesystem::path& folder, const std::string& prefix) {
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+            if (!entry.is_regular_file(ec) || entry.path().extension() != ".json") continue;
+            if (auto text = files::readText(entry.path().string()))
+                out.push_back({prefix + entry.path().filename().string(), std::move(*text)});
+        }
+    };
+    take(dir, "");
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
-        if (!entry.is_regular_file(ec) || entry.path().extension() != ".json") continue;
-        if (auto text = files::readText(entry.path().string()))
-            out.push_back({entry.path().filename().string(), std::move(*text)});
-    }
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
+        if (entry.is_directory(ec)) take(entry.path(), entry.path().filename().string() + "/");
     std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
     return out;
 }
@@ -84,6 +91,10 @@ ReplayPlayer& ReplayPlayer::install(Engine& engine, std::unique_ptr<replay::Read
     }
     for (const replay::Header::DataFile& f : reader->header().dataFiles) {
         std::string error;
+        if (const size_t slash = f.name.find('/'); slash != std::string::npos) {
+            std::error_code ec;
+            std::filesystem::create_directories(engine.dataDir() + "/" + f.name.substr(0, slash), ec);
+        }
         if (!files::writeTextAtomic(engine.dataDir() + "/" + f.name, f.content, &error))
             Log::error("replay: " + error + "; the run may part from the recording");
     }

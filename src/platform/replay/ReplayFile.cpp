@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 #include <sys/stat.h>
 
 #include "platform/core/Excerpt.h"
@@ -16,6 +17,19 @@ bool plain(const std::string& s) {
     for (char c : s)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return false;
     return true;
+}
+
+// One name, without separators, that is no step up or aside.
+bool namePart(std::string_view s) {
+    return !s.empty() && s != "." && s != ".." && s.find('/') == std::string_view::npos &&
+           s.find('\\') == std::string_view::npos && plain(std::string(s));
+}
+
+// "savedTrack.json" or "tracks/SHOEMOUNTAIN_EASY-000001.json".
+bool dataFileName(const std::string& name) {
+    const size_t slash = name.find('/');
+    if (slash == std::string::npos) return namePart(name);
+    return namePart(std::string_view(name).substr(0, slash)) && namePart(std::string_view(name).substr(slash + 1));
 }
 
 // --- Bytes, little-endian ----------------------------------------------------
@@ -246,10 +260,9 @@ uint64_t readHeader(In& h, Header& header) {
         Header::DataFile f;
         f.name = h.str();
         f.content = h.str();
-        // A bare file name: a damaged one must not write outside the fresh folder.
-        if (f.name.empty() || f.name.find('/') != std::string::npos || f.name == "." || f.name == ".." ||
-            !plain(f.name))
-            h.ok = false;
+        // A file name, or a folder's and a file's: a damaged one must not
+        // write outside the fresh folder.
+        if (!dataFileName(f.name)) h.ok = false;
         header.dataFiles.push_back(std::move(f));
     }
     return layout;

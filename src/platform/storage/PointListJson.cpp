@@ -1,6 +1,7 @@
 #include "platform/storage/PointListJson.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -76,6 +77,11 @@ std::optional<std::vector<Vector3>> readPointList(std::string_view text, std::st
         fail(error, lineAndColumn(text, fault->offset) + ": not JSON: " + fault->what);
         return std::nullopt;
     }
+    return readPointList(doc, member, error, SIZE_MAX);
+}
+
+std::optional<std::vector<Vector3>> readPointList(const nlohmann::json& doc, std::string_view member,
+                                                  std::string* error, size_t maxPoints) {
     if (!doc.is_object()) {
         fail(error, std::string("/: expected an object, found ") + doc.type_name());
         return std::nullopt;
@@ -88,6 +94,11 @@ std::optional<std::vector<Vector3>> readPointList(std::string_view text, std::st
     }
     if (!list->is_array()) {
         fail(error, "/" + key + ": expected a list, found " + list->type_name());
+        return std::nullopt;
+    }
+    if (list->size() > maxPoints) {
+        fail(error, "/" + key + ": " + std::to_string(list->size()) + " points, more than the " +
+                        std::to_string(maxPoints) + " a track may have");
         return std::nullopt;
     }
     std::vector<Vector3> points;

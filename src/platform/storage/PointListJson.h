@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "platform/math/Vector.h"
 
 namespace yr::json {
@@ -23,5 +25,9 @@ std::string writePointList(std::string_view member, std::span<const Vector3> poi
 // are ignored.
 std::optional<std::vector<Vector3>> readPointList(std::string_view text, std::string_view member,
                                                   std::string* error = nullptr);
+// The same from a document already parsed, for records with more members.
+// A list longer than `maxPoints` is refused before its points are read.
+std::optional<std::vector<Vector3>> readPointList(const nlohmann::json& doc, std::string_view member,
+                                                  std::string* error, size_t maxPoints);
 
 }  // namespace yr::json
