@@ -146,6 +146,7 @@ void RaceGhost::showNextPose() {
         return;
     }
     ghost->transform().setPositionAndRotation(next_.position, next_.rotation);
+    ++shown_;
     hasNext_ = playback_.next(next_);
 }
 

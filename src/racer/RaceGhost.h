@@ -44,9 +44,10 @@ public:
     GameObject* ghost() const { return ghost_.get(); }
     // The run being played, and how far.
     const GhostRun* ghostRun() const { return playing_ ? &run_ : nullptr; }
-    size_t ghostStepsPlayed() const { return playback_.played(); }
-    // The pose the ghost takes at the next step of the race.
-    const GhostPose& nextGhostPose() const { return next_; }
+    // Steps of the race the ghost has taken a recorded pose in: pose
+    // number ghostStepsShown() - 1 is the one it shows (before the release,
+    // it waits at the first).
+    size_t ghostStepsShown() const { return shown_; }
     // The run recorded so far.
     const GhostTape& tape() const { return tape_; }
     // What the end of the race did with the run.
@@ -70,6 +71,7 @@ private:
     GhostPose next_;
     bool playing_ = false;
     bool hasNext_ = false;
+    size_t shown_ = 0;
     Ref<GameObject> ghost_;
 
     Outcome outcome_ = Outcome::Pending;

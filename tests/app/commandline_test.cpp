@@ -22,6 +22,12 @@ TEST(CommandLine, ParsesOptionsAndRejectsBadOnes) {
     auto replay = parseCommandLine({"--replay=r.yrr", "--headless", "--frames", "50"});
     EXPECT_EQ(replay.error, "");
     EXPECT_EQ(replay.options.replay, "r.yrr");
+    auto track = parseCommandLine({"--headless", "--autoplay", "--track", "SHOEMOUNTAIN_EASY-000003.json"});
+    EXPECT_EQ(track.error, "");
+    EXPECT_EQ(track.options.track, "SHOEMOUNTAIN_EASY-000003.json");
+    auto exported = parseCommandLine({"--export-track", "out.json", "--track", "PIKE_EASY-000001.json"});
+    EXPECT_EQ(exported.error, "") << "--track names what to export";
+    EXPECT_EQ(exported.options.exportTrack, "out.json");
 
     struct Bad {
         std::vector<std::string> args;
@@ -57,6 +63,12 @@ TEST(CommandLine, ParsesOptionsAndRejectsBadOnes) {
         {{"--seed=4", "--replay", "r.yrr"}, "--replay plays the recorded run as it was: leave out --seed"},
         {{"--replay", "r.yrr", "--data-dir", "d"}, "leave out --data-dir"},
         {{"--replay", "r.yrr", "--record", "s.yrr"}, "leave out --record"},
+        {{"--track"}, "--track needs a value"},
+        {{"--track", ""}, "--track needs a track file"},
+        {{"--track", "t.json", "--scene", "PIKE_EASY"}, "--track races the track on the level it was drawn on: leave out --scene"},
+        {{"--autoplay", "--track", "t.json", "--mode", "cup"}, "leave out --mode, --level"},
+        {{"--replay", "r.yrr", "--track", "t.json"}, "leave out --track"},
+        {{"--export-track", ""}, "--export-track needs the path"},
     };
     for (auto& b : bad) {
         auto res = parseCommandLine(b.args);

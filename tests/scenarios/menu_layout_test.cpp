@@ -96,16 +96,20 @@ TEST(MenuLayout, EveryTextALabelCanHoldFitsBetweenItsArrows) {
     const Case cases[] = {
         {m.levelName.get(), room("LEVELARROW_L", "LEVELARROW_R"), levels},
         {m.levelName_MP.get(), room("LEVELARROW_L_MP", "LEVELARROW_R_MP"), levels},
-        {m.difficultyLevel.get(), room("DIFFICULTY_ARROW_L", "DIFFICULTY_ARROW_R"), {"EASY", "HARD", "ZERO"}},
+        {m.difficultyLevel.get(), room("DIFFICULTY_ARROW_L", "DIFFICULTY_ARROW_R"), {"EASY", "HARD", "ZERO", "MY TRACK"}},
         {m.difficultyLevel_MP.get(), room("DIFFICULTY_ARROW_L_MP", "DIFFICULTY_ARROW_R_MP"), {"EASY", "HARD"}},
         {m.levelName_C.get(), room("LEVELARROW_L_C", "LEVELARROW_R_C"), figures},
         {m.characterText.get(), room("CHARACTERARROW_L", "CHARACTERARROW_R"), characters},
         {m.characterText2.get(), room("CHARACTERARROW_L_P2", "CHARACTERARROW_R_P2"), characters},
+        {m.comfortLevel.get(), room("COMFORT_ARROW_L", "COMFORT_ARROW_R"), {"OFF", "LIGHT", "STRONG"}},
     };
     for (const Case& c : cases) {
         ASSERT_NE(c.label, nullptr);
         for (const std::string& t : c.texts) EXPECT_LE(widthOf(*c.label, t), c.room) << t;
     }
+    // The ghost switch's two words on its face.
+    GameObject* ghost = allNamed(run.engine, "GHOST_SWITCH").front();
+    for (const char* t : {"ON", "OFF"}) EXPECT_LE(widthOf(*m.ghostSwitch.get(), t), boxWidth(*ghost) - 2 * kMargin) << t;
     // The preset markers' own texts, between the preset arrows.
     const float presetRoom = room("QUALITY_ARROW_L", "QUALITY_ARROW_R");
     for (const Ref<GameObject>* marker : {&m.retro, &m.turbo, &m.crisp, &m.basic, &m.highroller})
@@ -123,4 +127,6 @@ TEST(MenuLayout, TheDescriptionsAndTheBestTimeFitTheirPanels) {
             EXPECT_LE(widthOf(*d, std::string(menu::characterDescription(c))), chooser) << c;
     const float page = 4.2f - 2 * kMargin;  // "panel:4.2x3.3"
     EXPECT_LE(widthOf(*m.bestTimeText.get(), menuSelect::bestTimeLine(5999.0f)), page);
+    for (const char* d : {"EASY", "HARD"})
+        for (float best : {0.0f, 5999.0f}) EXPECT_LE(widthOf(*m.bestTimeText.get(), menuSelect::myTrackLine(d, best)), page);
 }
