@@ -27,7 +27,10 @@ struct MenuRun {
     ScriptedController* controller = nullptr;
     bool installed = false;
 
-    explicit MenuRun(bool draw = false, bool controllerConnected = true) : engine(EngineConfig{1, {}}) {
+    // With a data folder the menu finds the kept tracks there; without one
+    // the store lives in memory.
+    explicit MenuRun(bool draw = false, bool controllerConnected = true, const std::string& dataDir = {})
+        : engine(EngineConfig{1, dataDir}) {
         app::PlatformOptions options;
         options.headless = true;
         options.draw = draw;
