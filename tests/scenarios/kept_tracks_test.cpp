@@ -326,7 +326,9 @@ TEST(KeptTrackRace, ABadFileAtTheLevelIsOneLineAndThePlayerDrawsOrRacesWithoutTh
         } else {
             ASSERT_TRUE(run.runUntil([&] { return yarn.raceStart; }, 6)) << "the race goes on";
         }
-        if (!c.text.empty()) EXPECT_EQ(files::readText(path).value_or(""), c.text) << "the file is left as it was";
+        if (!c.text.empty()) {
+            EXPECT_EQ(files::readText(path).value_or(""), c.text) << "the file is left as it was";
+        }
         ASSERT_TRUE(files::writeTextAtomic(path, good));
     }
 }

@@ -276,8 +276,9 @@ TEST(KeptTracks, AWonRunIsKeptOnlyWhenItBeatsTheTracksGhost) {
         EXPECT_EQ(kepttracks::keepBestRun(engine, file, run(s.time), &previous, nullptr), s.want) << s.time;
         EXPECT_EQ(previous, s.previous) << s.time;
         EXPECT_EQ(ghostTime(), s.kept) << s.time;
-        if (s.want == kepttracks::BestRun::NotFaster)
+        if (s.want == kepttracks::BestRun::NotFaster) {
             EXPECT_EQ(*files::readText(kepttracks::pathOf(engine, file)), before) << "the file is left as it was";
+        }
     }
     // A damaged file is left alone.
     files::writeTextAtomic(kepttracks::pathOf(engine, file), "{\"savedPositionsJSON\":[");
