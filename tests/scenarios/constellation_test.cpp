@@ -13,6 +13,7 @@
 #include "flow/menuSelect.h"
 #include "game/LevelCatalogue.h"
 #include "game/ModeRules.h"
+#include "platform/render/Camera.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/Text3D.h"
 #include "platform/storage/Files.h"
@@ -242,4 +243,36 @@ TEST(Constellations, ADamagedFigureFileIsOneLineAndAFrameLeftEmpty) {
     EXPECT_TRUE(broken->notDrawnYet->activeInHierarchy());
     EXPECT_EQ(linePositions(*drawn), square.size() + 1);
     EXPECT_FALSE(drawn->notDrawnYet->activeSelf());
+}
+
+// The page shows a figure as the player saw it drawn, from the drawing
+// camera (which looks along world -z): its far end (-z) up, world -x to
+// the right, as the menu's camera sees the frame.
+TEST(Constellations, AFrameShowsTheFigureTheWayUpItWasDrawn) {
+    TempDir dir("yarnrace-figure-upright");
+    // From the start, 20 units on to the far end and 10 to the player's right.
+    const std::vector<Vector3> drawn = {{0, 0, 0}, {0, 0, -20}, {-10, 0, -20}, {-10, 0, 0}};
+    const std::string scene = "CONSTALLATION_VR";
+    ASSERT_TRUE(files::writeTextAtomic(dir.file(trackfiles::constellationFileName(scene)),
+                                       SavedTrack(makePath(drawn)).toJSON()));
+    LevelRun run(false, folderOf(dir));
+    run.takeOver();
+    keys::returning.write(run.engine.prefs(), keys::kConstellationPage);
+    ASSERT_TRUE(run.load(LevelCatalogue::game().menuScene()));
+    run.step(5);
+    drawThisTrack* frame = frameOf(run.engine, scene);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(linePositions(*frame), drawn.size() + 1);
+    const Camera* cam = Camera::main(run.engine);
+    ASSERT_NE(cam, nullptr);
+    const Transform& view = cam->transform();
+    auto onScreen = [&](int i) {
+        const Vector3 p = frame->transform().transformPoint(frame->getComponent<LineRenderer>()->getPosition(i));
+        return Vector2(Vector3::dot(p, view.right()), Vector3::dot(p, view.up()));
+    };
+    const Vector2 start = onScreen(0), farEnd = onScreen(1), right = onScreen(3);
+    EXPECT_GT(farEnd.y - start.y, 0.1f) << "the far end shows above the start";
+    EXPECT_NEAR(farEnd.x, start.x, 0.02f);
+    EXPECT_GT(right.x - start.x, 0.05f) << "the player's right shows on the right";
+    EXPECT_NEAR(right.y, start.y, 0.02f);
 }
