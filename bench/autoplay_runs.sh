@@ -3,7 +3,8 @@
 # real-time multiple that `yarnrace --headless --autoplay` prints at its end
 # (drawing, count-down, the whole race, the results picture), as the median
 # of several runs, on every core and on two (taskset -c 0,1), with the loop
-# drawn and on the predrawn track.
+# drawn, on the predrawn track, and for a whole cup (six races drawn and
+# raced, with their standings and the cup's end).
 #
 #   bench/autoplay_runs.sh [YARNRACE] [RUNS]
 #
@@ -47,4 +48,7 @@ measure "drawn loop, taskset -c 0,1" taskset -c 0,1
 extra=(--pref Predrawn=1)
 measure "predrawn track, every core" env
 measure "predrawn track, taskset -c 0,1" taskset -c 0,1
+extra=(--mode cup)
+measure "whole cup, every core" env
+measure "whole cup, taskset -c 0,1" taskset -c 0,1
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
