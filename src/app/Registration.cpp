@@ -28,6 +28,7 @@
 #include "cosmetics/ToBeOrNotToBe.h"
 #include "flow/IntroSpinWheel.h"
 #include "flow/LevelSwitchMarketing.h"
+#include "flow/ControlsWording.h"
 #include "flow/LoadSettings.h"
 #include "flow/MP_End_Logic.h"
 #include "flow/MenuButton.h"
@@ -119,6 +120,7 @@ void registerComponents() {
     r.add<LoadSettings>();
     r.add<introjump>();
     r.add<SkipScene>();
+    r.add<ControlsWording>();
     r.add<NextScene>();
     r.add<LevelSwitchMarketing>();
     r.add<characterSwitcherMenu>();

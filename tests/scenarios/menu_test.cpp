@@ -7,6 +7,7 @@
 #include "game/StoredKeys.h"
 #include "narrator/CatTalk.h"
 #include "platform/storage/PreferenceStore.h"
+#include "platform/vr/Controls.h"
 
 using namespace yr;
 using yr::test::MenuRun;
@@ -133,6 +134,38 @@ TEST(MainMenu, ThePressesTraceLinesReachTheTerminalOnlyWhenVerbose) {
         ASSERT_TRUE(pressed);
         EXPECT_TRUE(Log::contains("menu: CUP"));
         EXPECT_EQ(terminal.find("menu: CUP") != std::string::npos, verbose) << terminal;
+    }
+}
+
+// The instructions panel names the controls in hand: the headset's (which
+// the scripted controller stands for) or, with the keyboard and mouse, the
+// desktop's keys, whether chosen or fallen back to without a pad.
+TEST(MainMenu, TheInstructionsNameTheControlsInHand) {
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<ControllerBackend>()> backend;
+        const char* says;
+        const char* never;
+    };
+    const Case cases[] = {
+        {"headset", [] { return std::make_unique<ScriptedController>(); }, "TRIGGER TO DRIVE", "SPACE"},
+        {"desktop", [] { return std::make_unique<DesktopController>(); }, "SPACE TO DRIVE", "TRIGGER"},
+        {"no pad plugged in", [] { return std::make_unique<AutoController>(); }, "SPACE TO DRIVE", "TRIGGER"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MenuRun run;
+        VrRuntime::of(run.engine).setBackend(c.backend());
+        keys::returning.write(run.engine.prefs(), keys::kSingleRacePage);
+        ASSERT_TRUE(run.load("NewMenu"));
+        run.step();
+        GameObject* panel = run.menu().quickInstructions.get();
+        ASSERT_TRUE(panel && panel->activeInHierarchy());
+        Transform* steps = panel->transform().find("Steps");
+        ASSERT_NE(steps, nullptr);
+        const std::string& text = steps->gameObject().getComponent<Text3D>()->text;
+        EXPECT_NE(text.find(c.says), std::string::npos) << text;
+        EXPECT_EQ(text.find(c.never), std::string::npos) << text;
     }
 }
 

@@ -48,6 +48,9 @@ struct ControllerFrame {
     HandState& hand(Hand h) { return hands[int(h)]; }
 };
 
+// Which of the game's own instruction texts fits the controls in hand.
+enum class ControlsFamily { Headset, Desktop, Gamepad, Gaze };
+
 class ControllerBackend {
 public:
     virtual ~ControllerBackend() = default;
@@ -61,6 +64,9 @@ public:
     // Whether a mark should show the middle of the view while no hand is
     // connected (the gaze is the pointer).
     virtual bool marksGaze() const { return false; }
+    // The controls the game's instructions should name. A script stands in
+    // for the headset's controller, so the default is the headset.
+    virtual ControlsFamily family() const { return ControlsFamily::Headset; }
 };
 
 // --- Helpers the backends share ---------------------------------------------

@@ -45,6 +45,7 @@ public:
     void sceneLoaded(Engine& engine) override;
     std::vector<std::string> helpLines() const override;
     bool marksGaze() const override { return !usePad_ && desktop_.marksGaze(); }
+    ControlsFamily family() const override { return usePad_ ? ControlsFamily::Gamepad : desktop_.family(); }
 
 private:
     DesktopController desktop_;

@@ -34,6 +34,9 @@ public:
     void sample(const SampleContext& ctx, ControllerFrame& out) override;
     std::vector<std::string> helpLines() const override;
     bool marksGaze() const override { return looking(); }
+    ControlsFamily family() const override {
+        return mode_ == Mode::Head ? ControlsFamily::Gaze : ControlsFamily::Desktop;
+    }
 
     float roll() const { return roll_; }
 

@@ -99,6 +99,7 @@ public:
     void sample(const SampleContext& ctx, ControllerFrame& out) override;
     void sceneLoaded(Engine& engine) override;
     std::vector<std::string> helpLines() const override;
+    ControlsFamily family() const override { return ControlsFamily::Gamepad; }
 
 private:
     void openFirstPad();

@@ -51,6 +51,9 @@ public:
     void sceneLoaded(Engine& engine) override;
     std::vector<std::string> helpLines() const override;
     bool marksGaze() const override;
+    ControlsFamily family() const override {
+        return session_ || !fallback_ ? ControlsFamily::Headset : fallback_->family();
+    }
 
     // Still playing in the headset (not fallen back).
     bool inHeadset() const { return session_ != nullptr; }

@@ -137,6 +137,9 @@ public:
     void addHelpLine(const std::string& line);
     void removeHelpLine(const std::string& line);
     std::vector<std::string> helpLines() const;
+    // The controls the game's instructions should name (the headset's
+    // without a backend).
+    ControlsFamily controlsFamily() const { return backend_ ? backend_->family() : ControlsFamily::Headset; }
 
 private:
     // Buttons kept from the game until they are let go (they were held when
