@@ -109,23 +109,29 @@ TEST(FootHillsNarrator, APredrawnRaceShowsNothingOfTheDrawing) {
 
 // Closing the loop ends the intro, which teaches drawing: the line being
 // typed finishes and the race chatter follows, so no intro line stays up
-// through the race and its results.
-TEST(FootHillsNarrator, ADrawnRaceEndsTheIntroWhenTheLoopClosesAndChatsInstead) {
-    LevelRun run;
-    ASSERT_TRUE(run.load("SHOEMOUNTAIN_EASY"));
-    auto* talk = run.find("CatGod_Onboarding")->getComponent<CatTalk>();
-    ASSERT_NE(talk, nullptr);
-    const std::set<std::string> intro(talk->scriptedTalkText.begin(), talk->scriptedTalkText.end());
-    const std::set<std::string> chatter(talk->talkText.begin(), talk->talkText.end());
-    ASSERT_TRUE(run.runUntil([&] { return run.autopilot->loopClosed(); }, 120));
-    // The longest intro line types in under 3 s and the pause after it is
-    // 2 s: by then the chatter has begun.
-    const float closed = run.levelTime();
-    ASSERT_TRUE(run.runUntil([&] { return chatter.count(talk->shownText()) > 0; }, closed + 8))
-        << "still showing \"" << talk->shownText() << "\"";
-    // A minute on, through the race, nothing of the intro came back.
-    while (run.levelTime() < closed + 60) {
-        run.step();
-        ASSERT_EQ(intro.count(talk->shownText()), 0u) << talk->shownText() << " at " << run.levelTime();
+// through the race and its results, in a race level and a constellation.
+TEST(LevelNarrator, ADrawnRaceEndsTheIntroWhenTheLoopClosesAndChatsInstead) {
+    for (const char* scene : {"SHOEMOUNTAIN_EASY", "CONSTALLATION_STARS_EVERYWHERE"}) {
+        SCOPED_TRACE(scene);
+        LevelRun run;
+        if (std::string_view(scene).starts_with("CONSTALLATION")) keys::CONSTALLATION.write(run.engine.prefs(), 1);
+        ASSERT_TRUE(run.load(scene));
+        auto* talk = run.find("CatGod_Onboarding")->getComponent<CatTalk>();
+        ASSERT_NE(talk, nullptr);
+        const std::set<std::string> intro(talk->scriptedTalkText.begin(), talk->scriptedTalkText.end());
+        const std::set<std::string> chatter(talk->talkText.begin(), talk->talkText.end());
+        ASSERT_TRUE(run.runUntil([&] { return run.autopilot->loopClosed(); }, 120));
+        // The longest intro line types in under 3 s and the pause after it is
+        // 2 s: by then the chatter has begun.
+        const float closed = run.levelTime();
+        ASSERT_TRUE(run.runUntil([&] { return chatter.count(talk->shownText()) > 0; }, closed + 8))
+            << "still showing \"" << talk->shownText() << "\"";
+        // A minute on, through the race and its results, nothing of the
+        // intro came back.
+        while (run.levelTime() < closed + 60) {
+            run.step();
+            if (run.engine.scenes().activeScene().name != scene) break;  // the results led away
+            ASSERT_EQ(intro.count(talk->shownText()), 0u) << talk->shownText() << " at " << run.levelTime();
+        }
     }
 }
