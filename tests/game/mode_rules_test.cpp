@@ -357,3 +357,24 @@ TEST(ModeRules, TheMenuShowsTheBestTimeOfItsLabelsAndStepsThroughTheCatalogue) {
 }
 
 }  // namespace
+
+// A scene started straight away runs as the menu would start it: each
+// constellation's scene as its figure's "RACE_CONSTALLATION", every other
+// scene in the modes the stored keys say.
+TEST(ModeRules, AConstellationSceneStartedByNameIsItsFiguresStartAndNoOtherSceneIsOne) {
+    ASSERT_EQ(game().constellations().size(), 7u);
+    for (const ConstellationFigure& f : game().constellations()) {
+        SCOPED_TRACE(f.scene);
+        const auto start = modes::startOfScene(game(), f.scene);
+        ASSERT_TRUE(start);
+        EXPECT_EQ(start, modes::startGame(game(), "RACE_CONSTALLATION", "", "", f.label));
+        EXPECT_EQ(start->scene, f.scene);
+        EXPECT_EQ(start->constellation, 1);
+        EXPECT_EQ(start->cup, 0);
+    }
+    for (const std::string& scene : {game().finalLevel().scene, game().firstLevelScene(), game().menuScene(),
+                                     std::string("CONSTALLATION_MOON")}) {
+        SCOPED_TRACE(scene);
+        EXPECT_FALSE(modes::startOfScene(game(), scene));
+    }
+}
