@@ -7,6 +7,7 @@
 #include "platform/core/Tags.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Animator.h"
+#include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/storage/PreferenceStore.h"
 #include "racer/Kitten.h"
@@ -58,6 +59,11 @@ void RaceGhost::onFixedStep() {
 }
 
 void RaceGhost::onFrame() {
+    if (GameObject* label = label_.get()) {
+        const Camera* cam = Camera::main(engine());
+        const bool near = cam && Vector3::distance(cam->transform().position(), label->transform().position()) < kLabelNear;
+        if (label->activeSelf() == near) label->setActive(!near);
+    }
     Kitten* k = kitten_.get();
     if (ended_ || !k || !k->stopTime || k->raceStartTimeStamp < 0) return;
     ended_ = true;
@@ -110,6 +116,7 @@ GameObject* RaceGhost::buildGhost(const std::string& character) {
     GameObject& ghost = instantiate(*tmpl);
     ghost.setName("RaceGhost");
     Transform* holder = ghost.transform().find("Model");
+    if (Transform* label = ghost.transform().find("Label")) label_ = &label->gameObject();
     GameObject& cat = instantiate(*model, holder ? *holder : ghost.transform());
     cat.setName("GhostModel");
     cat.setActive(true);

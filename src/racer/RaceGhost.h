@@ -58,6 +58,9 @@ public:
     // A ghost may run this much longer than the race's clock, for the frame
     // in which the clock ran out.
     static constexpr float kSlackSeconds = 1.0f;
+    // The label over the ghost goes while the ghost is this near the view:
+    // a word that close would cover the road ahead.
+    static constexpr float kLabelNear = 4.5f;
 
 private:
     Ref<Kitten> kitten_;
@@ -73,6 +76,7 @@ private:
     bool hasNext_ = false;
     size_t shown_ = 0;
     Ref<GameObject> ghost_;
+    Ref<GameObject> label_;
 
     Outcome outcome_ = Outcome::Pending;
     float previousBest_ = 0;

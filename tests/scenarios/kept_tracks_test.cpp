@@ -14,6 +14,7 @@
 #include "game/StoredKeys.h"
 #include "platform/core/StateHash.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/Camera.h"
 #include "platform/storage/Files.h"
 #include "racer/RaceGhost.h"
 #include "support/TempDir.h"
@@ -196,7 +197,7 @@ TEST(KeptTrackRace, TheGhostFollowsTheRecordedPosesStepByStepAndTouchesNothing) 
     EXPECT_TRUE(g->compareTag("Untagged"));
     EXPECT_EQ(shown.player()->allPlayers.size(), 5u);
 
-    int frames = 0;
+    int frames = 0, labelHidden = 0, labelShown = 0;
     while (!resultsShown(shown) && shown.levelTime() < kRaceLimit) {
         shown.step();
         withGhost.push_back(stateOf(shown.engine));
@@ -212,9 +213,23 @@ TEST(KeptTrackRace, TheGhostFollowsTheRecordedPosesStepByStepAndTouchesNothing) 
         const GhostPose& want = poses[steps == 0 ? 0 : steps - 1];
         ASSERT_LT(Vector3::distance(g->transform().position(), want.position), 1e-4f) << "frame " << frames;
         ASSERT_LT(Quaternion::angle(g->transform().rotation(), want.rotation), 0.01f) << "frame " << frames;
+        // Its label goes while the ghost is close to the view, not to cover the road.
+        GameObject* label = g->findChild("Label");
+        const Camera* cam = Camera::main(shown.engine);
+        ASSERT_TRUE(label && cam);
+        const float seen = Vector3::distance(cam->transform().position(), label->transform().position());
+        if (seen < RaceGhost::kLabelNear - 0.5f) {
+            EXPECT_FALSE(label->activeSelf()) << "frame " << frames << " at " << seen;
+            ++labelHidden;
+        } else if (seen > RaceGhost::kLabelNear + 0.5f) {
+            EXPECT_TRUE(label->activeSelf()) << "frame " << frames << " at " << seen;
+            ++labelShown;
+        }
         ++frames;
     }
     EXPECT_GT(ghost.ghostStepsShown(), 1000u) << "it raced";
+    EXPECT_GT(labelHidden, 0) << "the ghost came close to the view";
+    EXPECT_GT(labelShown, 0);
 
     // The same race with the ghost switched off steps the same in every frame.
     LevelRun hidden(false, data, 3);
