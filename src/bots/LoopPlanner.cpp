@@ -4,6 +4,8 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <queue>
+#include <utility>
 
 namespace yr::bots {
 
@@ -73,6 +75,7 @@ bool segmentFree(Vector2 a, Vector2 b, std::span<const GroundCircle> circles, bo
 struct SortedCircles {
     struct Entry {
         float minX, maxX, minY, maxY;
+        float reach;  // how far its blocking can reach from its middle: radius and half its length
         const GroundCircle* circle;
     };
     std::vector<Entry> entries;
@@ -83,7 +86,8 @@ struct SortedCircles {
         for (const GroundCircle& c : circles) {
             const float m = c.radius + 0.01f;
             const float ax = std::abs(c.along.x) + m, ay = std::abs(c.along.y) + m;
-            entries.push_back({c.centre.x - ax, c.centre.x + ax, c.centre.y - ay, c.centre.y + ay, &c});
+            entries.push_back(
+                {c.centre.x - ax, c.centre.x + ax, c.centre.y - ay, c.centre.y + ay, c.radius + c.along.magnitude(), &c});
             widest = std::max(widest, 2 * ax);
         }
         std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.minX < b.minX; });
@@ -97,9 +101,14 @@ struct SortedCircles {
         // Boxes starting left of lo - widest end before lo.
         auto it = std::lower_bound(entries.begin(), entries.end(), lo - widest,
                                    [](const Entry& e, float x) { return e.minX < x; });
+        // And those clearly off the line through the leg, as its boxes were.
+        const Vector2 ab = b - a;
+        const float length = ab.magnitude();
+        const bool line = length > 1e-3f && std::isfinite(length);
         for (; it != entries.end() && it->minX <= hi; ++it) {
             if (it->maxX < lo || it->minY > hiY || it->maxY < loY) continue;
             const GroundCircle& c = *it->circle;
+            if (line && std::abs(cross(ab, c.centre - a)) > (it->reach + 0.01f) * length) continue;
             if (ignoreA && inside(a, c)) continue;
             if (ignoreB && inside(b, c)) continue;
             if (reachOf(c, a, b) < c.radius - 1e-4f) return false;
@@ -173,13 +182,23 @@ std::vector<Vector2> routeThrough(Vector2 from, Vector2 to, const std::vector<Gr
     const SortedCircles sorted(near);
     std::vector<float> dist(n, std::numeric_limits<float>::infinity());
     std::vector<int> prev(n, -1);
-    std::vector<bool> done(n, false), viaJump(n, false);
+    std::vector<char> done(n, 0);
+    std::vector<bool> viaJump(n, false);
     dist[0] = 0;
-    for (;;) {
-        size_t u = n;
-        for (size_t i = 0; i < n; ++i)
-            if (!done[i] && std::isfinite(dist[i]) && (u == n || dist[i] < dist[u])) u = i;
-        if (u == n || u == 1) break;
+    // The next node is the nearest not yet done, the first in the list of
+    // those as near: a heap ordered by distance, then by place in the list,
+    // holds every distance a node was given, and stale ones are passed over.
+    using Queued = std::pair<float, size_t>;
+    std::priority_queue<Queued, std::vector<Queued>, std::greater<Queued>> queue;
+    queue.push({0.0f, 0});
+    auto reached = [&](size_t v) {
+        if (std::isfinite(dist[v])) queue.push({dist[v], v});
+    };
+    while (!queue.empty()) {
+        const auto [d, u] = queue.top();
+        queue.pop();
+        if (done[u] || d != dist[u]) continue;
+        if (u == 1) break;
         done[u] = true;
         if (isEntry(u)) {
             const size_t exit = u + 1;
@@ -187,6 +206,7 @@ std::vector<Vector2> routeThrough(Vector2 from, Vector2 to, const std::vector<Gr
                 dist[exit] = dist[u];
                 prev[exit] = int(u);
                 viaJump[exit] = true;
+                reached(exit);
             }
             continue;
         }
@@ -198,6 +218,7 @@ std::vector<Vector2> routeThrough(Vector2 from, Vector2 to, const std::vector<Gr
             dist[v] = dist[u] + w;
             prev[v] = int(u);
             viaJump[v] = false;
+            reached(v);
         }
     }
     if (prev[1] < 0) return {};
