@@ -1,5 +1,7 @@
 #include "narrator/CatTalk.h"
 
+#include <algorithm>
+
 namespace yr {
 
 void CatTalk::reflect(Fields<CatTalk>& f) {
@@ -16,6 +18,13 @@ void CatTalk::onStart() {
     cancelScriptedStartTut = cancelScriptedStartCup = cancelScriptedStartConstallation =
         cancelScriptedStartMultiplayer = false;
     callScriptedStartOne();
+}
+
+void CatTalk::replaceLine(const std::string& from, const std::string& to) {
+    TalkEngine::replaceLine(from, to);
+    for (std::vector<std::string>* lines : {&scriptedTalkTextTut, &scriptedTalkTextCup, &scriptedTalkTextConstallation,
+                                            &scriptedTalkTextMultiplayer})
+        std::replace(lines->begin(), lines->end(), from, to);
 }
 
 void CatTalk::lineTyping() {

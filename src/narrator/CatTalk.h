@@ -31,6 +31,7 @@ public:
     void callScriptedStartMultiplayer() { startSequence(scriptedTalkTextMultiplayer, cancelScriptedStartMultiplayer); }
 
     void eyeFunctionality() {}
+    void replaceLine(const std::string& from, const std::string& to) override;
     void drawApart() override {
         TalkEngine::drawApart();
         if (CatGod3DTextureControllers* face = catTextureController.get()) face->drawApart();

@@ -1,5 +1,7 @@
 #include "narrator/TalkEngine.h"
 
+#include <algorithm>
+
 #include "platform/math/Random.h"
 
 namespace yr {
@@ -57,6 +59,11 @@ void TalkEngine::prepareText(const std::string& text) {
     tempText.clear();
     tempText.reserve(text.size());
     if (Text3D* l = label()) l->text.reserve(text.size());
+}
+
+void TalkEngine::replaceLine(const std::string& from, const std::string& to) {
+    for (std::vector<std::string>* lines : {&scriptedTalkText, &scriptedTalkText2, &talkText})
+        std::replace(lines->begin(), lines->end(), from, to);
 }
 
 void TalkEngine::cancelIntro() {

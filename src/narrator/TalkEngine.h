@@ -75,6 +75,10 @@ public:
     void mouthOh() {}
     void mouthSmile() {}
 
+    // Every line of the sequences and the random lines that reads `from`
+    // reads `to` from now on (the controls' wording, ControlsWording).
+    virtual void replaceLine(const std::string& from, const std::string& to);
+
     // The label's text, or nothing without a label.
     const std::string& shownText() const;
 

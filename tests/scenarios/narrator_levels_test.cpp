@@ -8,6 +8,8 @@
 #include "game/StoredKeys.h"
 #include "narrator/CatTalk.h"
 #include "scenarios/LevelRun.h"
+#include "scenarios/MenuRun.h"
+#include "platform/vr/DesktopController.h"
 
 using namespace yr;
 using yr::test::LevelRun;
@@ -134,4 +136,39 @@ TEST(LevelNarrator, ADrawnRaceEndsTheIntroWhenTheLoopClosesAndChatsInstead) {
             ASSERT_EQ(intro.count(talk->shownText()), 0u) << talk->shownText() << " at " << run.levelTime();
         }
     }
+}
+
+// Played with the keyboard and mouse, nothing a scene shows when it starts
+// nor anything its narrator says names the headset's controls. With the
+// headset (the scripted controller stands for its hand) the scenes that
+// teach the controls do.
+TEST(ControlsWords, OnTheDesktopNoSceneNamesTheHeadsetsControls) {
+    const char* headsetWords[] = {"TRIGGER", "TOUCHPAD", "CONTROLLER", "HOLD THE BUTTON", "PRESS THE BUTTON"};
+    auto namesTheHeadset = [&](const std::string& text) {
+        for (const char* w : headsetWords)
+            if (text.find(w) != std::string::npos) return true;
+        return false;
+    };
+    const std::set<std::string> teaching = {"Intro", "ONBOARDING_EASY", "SHOEMOUNTAIN_EASY", "SwitchPlayers_MP"};
+    const std::vector<std::string> scenes = test::MenuRun().engine.scenes().buildOrder();
+    ASSERT_GT(scenes.size(), teaching.size());
+    for (const std::string& scene : scenes)
+        for (bool desktop : {false, true}) {
+            if (!desktop && !teaching.count(scene)) continue;
+            SCOPED_TRACE(scene + (desktop ? " on the desktop" : " in the headset"));
+            test::MenuRun run;
+            if (desktop) VrRuntime::of(run.engine).setBackend(std::make_unique<DesktopController>());
+            ASSERT_TRUE(run.load(scene));
+            std::vector<std::string> said;
+            for (Text3D* t : run.engine.findObjectsOfType<Text3D>()) said.push_back(t->text);
+            for (CatTalk* talk : run.engine.findObjectsOfType<CatTalk>())
+                for (const auto* lines : {&talk->scriptedTalkText, &talk->scriptedTalkText2, &talk->talkText,
+                                          &talk->scriptedTalkTextTut})
+                    said.insert(said.end(), lines->begin(), lines->end());
+            if (desktop) {
+                for (const std::string& text : said) EXPECT_FALSE(namesTheHeadset(text)) << text;
+            } else {
+                EXPECT_GT(std::count_if(said.begin(), said.end(), namesTheHeadset), 0);
+            }
+        }
 }
