@@ -65,6 +65,9 @@ std::string ghostOutcome(const RaceGhost& ghost, const Kitten& player) {
         case RaceGhost::Outcome::NotFaster:
             return "ghost: the track's best run of " + fixed2(before) + " s stays, this one took " + run;
         case RaceGhost::Outcome::Failed: return "ghost: this run could not be kept with the track";
+        case RaceGhost::Outcome::NotWon:
+            return before > 0 ? "ghost: only a won race is kept; the track's best run of " + fixed2(before) + " s stays"
+                              : "ghost: only a won race is kept; the track has no ghost yet";
         default: return {};
     }
 }

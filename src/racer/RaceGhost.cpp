@@ -164,7 +164,13 @@ void RaceGhost::keepIfBest() {
     const Yarn* yarn = yarn_.get();
     outcome_ = Outcome::NotKept;
     const GameObject* won = k ? k->youWon.get() : nullptr;
-    if (!yarn || yarn->keptTrackFile().empty() || !won || !won->activeSelf()) return;
+    if (!yarn || yarn->keptTrackFile().empty()) return;
+    if (!won || !won->activeSelf()) {
+        outcome_ = Outcome::NotWon;
+        const KeptTrack* raced = yarn->keptTrackRaced();
+        previousBest_ = raced && raced->ghost ? raced->ghost->time : 0;
+        return;
+    }
     if (tape_.steps() == 0 || k->playerTime <= 0) return;
     GhostRun run;
     run.character = k->characterName();

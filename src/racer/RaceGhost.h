@@ -51,7 +51,8 @@ public:
     // The run recorded so far.
     const GhostTape& tape() const { return tape_; }
     // What the end of the race did with the run.
-    enum class Outcome { Pending, NotKept, Kept, NotFaster, Failed };
+    // NotWon: a race on a kept track that was lost; only a won run is kept.
+    enum class Outcome { Pending, NotKept, NotWon, Kept, NotFaster, Failed };
     Outcome outcome() const { return outcome_; }
     float previousBest() const { return previousBest_; }  // the ghost's time it beat or did not; 0 for none
 

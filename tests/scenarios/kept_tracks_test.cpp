@@ -141,6 +141,17 @@ TEST(KeptTrackRace, AKeptTrackRacesWithoutDrawingAndOnlyAFasterWonRunReplacesIts
     EXPECT_EQ(textOf(slower.engine, file), before) << "the file stays as it was";
     EXPECT_EQ(kepttracks::list(slower.engine).size(), 1u) << "racing a kept track keeps no new one";
 
+    // Seed 2 loses there: nothing is kept, and the autopilot says why.
+    LevelRun lost(false, data, 2);
+    raceKept(lost, file);
+    ASSERT_FALSE(lost.player()->youWon->activeSelf()) << "seed 2 loses here";
+    EXPECT_EQ(ghostOf(lost)->outcome(), RaceGhost::Outcome::NotWon);
+    EXPECT_EQ(textOf(lost.engine, file), before);
+    char said[120];
+    std::snprintf(said, sizeof said, "ghost: only a won race is kept; the track's best run of %.2f s stays",
+                  double(ghost.previousBest()));
+    EXPECT_NE(std::find(lost.messages.begin(), lost.messages.end(), said), lost.messages.end()) << said;
+
     // The same run against a ghost slower than it replaces that ghost.
     std::optional<KeptTrack> kept = readKept(slower.engine, file);
     kept->ghost->time = player.playerTime + 0.5f;
