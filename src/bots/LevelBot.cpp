@@ -43,6 +43,9 @@ constexpr float kBackOffSeconds = 0.7f;
 constexpr float kLoopLimit = 120.0f;
 constexpr float kStartLimit = 8.0f;
 constexpr float kRaceLimit = 600.0f;
+// A click on the results' continue button the game did not take: the level
+// never moves on by itself, so a headless run would go on for ever.
+constexpr float kUnconfirmedLimit = 5.0f;
 
 Vector2 flat(Vector3 v) { return {v.x, v.z}; }
 
@@ -260,6 +263,8 @@ void LevelBot::drive(Engine& engine, ScriptedController& controller) {
                     if (race_.resultsShown() && !resultsSaid_)
                         if (auto* ghost = k->getComponent<RaceGhost>()) ghostLine_ = ghostOutcome(*ghost, *player);
                     sayTheOutcome();
+                    if (confirmSaid_ && !race_.confirmed() && unconfirmedSince_ < 0)
+                        unconfirmedSince_ = engine.time().timeSinceLevelLoad();
                 }
         return;
     }
@@ -291,6 +296,8 @@ std::string LevelBot::failure(const Engine& engine) const {
     if (loopClosed() && !raceStarted() && levelTime > closedAt_ + kStartLimit)
         return "the count-down did not start the race";
     if (raceStarted() && !race_.resultsShown() && levelTime > racedAt_ + kRaceLimit) return "the race did not end";
+    if (unconfirmedSince_ >= 0 && levelTime > unconfirmedSince_ + kUnconfirmedLimit)
+        return "the results would not be confirmed: the continue button did not take the click";
     return {};
 }
 
@@ -311,6 +318,7 @@ void LevelBot::beginLevel(Engine& engine, GameObject& yarnObject) {
     replans_ = 0;
     race_ = RacePilot();
     resultsSaid_ = confirmSaid_ = false;
+    unconfirmedSince_ = -1;
     hotSeatLine_.clear();
     ghostLine_.clear();
     if (pauseAt_ >= 0) race_.pauseDuringRace(pauseAt_, pauseFor_);

@@ -127,6 +127,7 @@ private:
     int replans_ = 0;
     RacePilot race_;
     bool resultsSaid_ = false, confirmSaid_ = false;
+    float unconfirmedSince_ = -1;  // level time the click on continue was found not taken
     std::string hotSeatLine_;  // a hot-seat race's players' coins, said with the results
     std::string ghostLine_;    // what became of the run on a kept track, said with the results
     float pauseAt_ = -1, pauseFor_ = 0;

@@ -495,3 +495,33 @@ TEST(CupGame, TheWarpWithEveryGoldenBurgerRacesOnlyTheFinalLevel) {
     EXPECT_EQ(lines[0], "cup after FINAL CASTLE: LUDO (you) 0, SHADE 0, TANK 0, SCRAM 0, MITTENS 0");
     EXPECT_TRUE(lines[1].starts_with("cup after RAD IVO: ")) << lines[1];
 }
+
+TEST(CupGame, AContinueClickTheGameDoesNotTakeStopsTheRunInOneLineWithThePointsKept) {
+    // The results' continue button loses its collider as the panel shows:
+    // the bot's click meets nothing, and the level would wait for ever.
+    CupGame game({bots::GameMode::Cup});
+    ASSERT_TRUE(game.run.load(LevelCatalogue::game().startScene()));
+    std::string failure;
+    float stuckAt = -1;
+    while (failure.empty() && game.run.engine.time().time() < 400) {
+        game.run.step();
+        failure = game.run.pilot->director.failure(game.run.engine);
+        Kitten* k = game.run.player();
+        GameObject* panel = k ? k->raceResults.get() : nullptr;
+        if (stuckAt < 0 && panel && panel->activeInHierarchy()) {
+            Transform* button = panel->transform().find("ContinueForward");
+            ASSERT_NE(button, nullptr);
+            button->gameObject().getComponent<BoxCollider>()->setEnabled(false);
+            stuckAt = game.run.levelTime();
+        }
+    }
+    ASSERT_GE(stuckAt, 0) << "the results never showed";
+    EXPECT_EQ(failure, "the results would not be confirmed: the continue button did not take the click");
+    EXPECT_EQ(sceneOf(game.run), LevelCatalogue::game().cupScene(0));
+    EXPECT_GT(game.run.levelTime(), stuckAt + 5) << "the bot gives the game time to move on";
+    EXPECT_LT(game.run.levelTime(), stuckAt + 8);
+    // The race's points were scored as it ended; nothing is lost.
+    float points = 0;
+    for (const keys::FloatKey& score : keys::cupScores()) points += score.read(game.run.engine.prefs());
+    EXPECT_GT(points, 0);
+}
