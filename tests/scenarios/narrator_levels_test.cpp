@@ -10,6 +10,7 @@
 #include "scenarios/LevelRun.h"
 #include "scenarios/MenuRun.h"
 #include "platform/vr/DesktopController.h"
+#include "racer/CatGodAnnouncementController.h"
 
 using namespace yr;
 using yr::test::LevelRun;
@@ -139,7 +140,8 @@ TEST(LevelNarrator, ADrawnRaceEndsTheIntroWhenTheLoopClosesAndChatsInstead) {
 }
 
 // Played with the keyboard and mouse, nothing a scene shows when it starts
-// nor anything its narrator says names the headset's controls. With the
+// or at a race's end, nor anything its narrator says, names the headset's
+// controls. With the
 // headset (the scripted controller stands for its hand) the scenes that
 // teach the controls do.
 TEST(ControlsWords, OnTheDesktopNoSceneNamesTheHeadsetsControls) {
@@ -161,6 +163,14 @@ TEST(ControlsWords, OnTheDesktopNoSceneNamesTheHeadsetsControls) {
             ASSERT_TRUE(run.load(scene));
             std::vector<std::string> said;
             for (Text3D* t : run.engine.findObjectsOfType<Text3D>()) said.push_back(t->text);
+            // The race's end: the win and the lose announcement with their hint.
+            for (auto* announce : run.engine.findObjectsOfType<CatGodAnnouncementController>())
+                for (bool won : {true, false}) {
+                    if (won) announce->enableWin();
+                    else announce->enableLose();
+                    run.step();
+                    for (Text3D* t : announce->gameObject().getComponentsInChildren<Text3D>()) said.push_back(t->text);
+                }
             for (CatTalk* talk : run.engine.findObjectsOfType<CatTalk>())
                 for (const auto* lines : {&talk->scriptedTalkText, &talk->scriptedTalkText2, &talk->talkText,
                                           &talk->scriptedTalkTextTut})
