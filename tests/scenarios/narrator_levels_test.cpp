@@ -141,11 +141,12 @@ TEST(LevelNarrator, ADrawnRaceEndsTheIntroWhenTheLoopClosesAndChatsInstead) {
 
 // Played with the keyboard and mouse, nothing a scene shows when it starts
 // or at a race's end, nor anything its narrator says, names the headset's
-// controls. With the
-// headset (the scripted controller stands for its hand) the scenes that
-// teach the controls do.
+// controls. With the headset (the scripted controller stands for its hand)
+// the scenes that teach the controls do. The shooting practice's hint is
+// the game's own and stays as it is.
 TEST(ControlsWords, OnTheDesktopNoSceneNamesTheHeadsetsControls) {
-    const char* headsetWords[] = {"TRIGGER", "TOUCHPAD", "CONTROLLER", "HOLD THE BUTTON", "PRESS THE BUTTON"};
+    const char* headsetWords[] = {"TRIGGER", "TOUCHPAD", "CONTROLLER", "HOLD THE BUTTON", "PRESS THE BUTTON",
+                                  "TAP TWICE"};
     auto namesTheHeadset = [&](const std::string& text) {
         for (const char* w : headsetWords)
             if (text.find(w) != std::string::npos) return true;
