@@ -30,7 +30,9 @@ void Shooter::resultsPanelSteps() {
     const bool press = menuPress();
     if (!controllerIsActive || !pointer_.source()) return;
     makeLineRendererAppear();
-    if (pointer_.cast(engine(), MenuPointer::kWorld)) {
+    // The line ends on the panel's button (a trigger, which the world's ray
+    // passes through) or else on the world.
+    if (pointer_.cast(engine(), MenuPointer::kInLevelMenu) || pointer_.cast(engine(), MenuPointer::kWorld)) {
         hit = pointer_.hit();
         pointer_.drawLine(remoteLine.get());
     }

@@ -38,7 +38,8 @@ bool MenuPointer::cast(Engine& engine, PointerReach reach) {
     }
     origin_ = from->transform().position();
     direction_ = from->transform().forward();
-    hasHit_ = physics::raycast(engine, origin_, direction_, hit_, reach.length, reach.mask);
+    hasHit_ = physics::raycast(engine, origin_, direction_, hit_, reach.length, reach.mask,
+                               reach.triggers ? QueryTriggers::Hit : QueryTriggers::UseWorldSetting);
     return hasHit_;
 }
 

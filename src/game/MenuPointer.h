@@ -26,16 +26,20 @@
 
 namespace yr {
 
-// How far a pointer ray reaches and which layers it sees.
+// How far a pointer ray reaches, which layers it sees, and whether it meets
+// trigger colliders too.
 struct PointerReach {
     float length = PhysicsWorld::kInfinity;  // units
     layers::Mask mask = layers::kPointer;
+    bool triggers = false;
 };
 
 class MenuPointer {
 public:
-    // The pause menu and the results panel: 300 units, the menu layer alone.
-    static constexpr PointerReach kInLevelMenu{300, layers::only(layers::IngameMenu)};
+    // The pause menu and the results panel: 300 units, the menu layer alone,
+    // triggers included: the results' continue button rides with the camera
+    // through the level as a trigger, so that it shoves no racer.
+    static constexpr PointerReach kInLevelMenu{300, layers::only(layers::IngameMenu), true};
     // The drawing aim and the scenes that point at controls in the world:
     // no limit, every layer but 2 (where racers wait and the hotspot sits).
     static constexpr PointerReach kWorld{};

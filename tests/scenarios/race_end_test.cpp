@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "LevelRun.h"
+#include "bots/Hands.h"
 #include "game/StoredKeys.h"
 #include "platform/render/Text3D.h"
 #include "racer/CatGodAnnouncementController.h"
@@ -263,5 +264,43 @@ TEST(RaceEnd, TheHotSeatAddsBothPlayersCoinsAndAdvancesItsPhase) {
         EXPECT_EQ(keys::MULTIPLAYER.read(store), c.next);
         EXPECT_EQ(keys::MP_P1_SCORE.read(store), c.p1Score);
         EXPECT_EQ(keys::MP_P2_SCORE.read(store), c.p2Score);
+    }
+}
+
+TEST(RaceEnd, TheResultsButtonRidingWithTheCameraShovesNoRacerAndStillTakesAClick) {
+    // The continue button rides with the camera 1.6 units below it and 4.5
+    // ahead, where the tall box of TANK, SCRAM and MITTENS reaches: a solid
+    // button shoved the racer, the camera followed it, and the button with
+    // it, so the racer was carried up into the sky and no click found the
+    // button.
+    for (int character = 0; character < 5; ++character) {
+        SCOPED_TRACE(keys::kCharacters[size_t(character)]);
+        ShortRace race(5, {{&keys::SelectedCat, character}});
+        race.run.keepTheLevel();
+        ASSERT_TRUE(race.runToResults(30));
+        race.run.takeOver();
+        Kitten& p = *race.player;
+        ASSERT_EQ(p.characterName(), keys::kCharacters[size_t(character)]);
+        GameObject* button = race.run.find("ContinueForward");
+        ASSERT_NE(button, nullptr);
+        // The racers roll on a while after the end, the camera after the
+        // player's, the panel with the camera.
+        const float ground = p.transform().position().y;
+        float highest = ground;
+        for (int i = 0; i < 4 * 72; ++i) {
+            race.run.step();
+            highest = std::max(highest, p.transform().position().y);
+        }
+        EXPECT_LT(highest, ground + 1) << "carried off";
+
+        // The button still takes a click from the controller.
+        ScriptedController& pad = *race.run.controller;
+        pad.hand(Hand::Right).connected = true;
+        int step = 0;
+        for (int i = 0; i < 2; ++i) {
+            bots::pointAndClick(pad, *button, step);
+            race.run.step();
+        }
+        EXPECT_FALSE(button->activeInHierarchy()) << "the click was taken";
     }
 }
