@@ -15,6 +15,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/Text3D.h"
 #include "platform/render/gl/GlRenderSystem.h"
+#include "platform/vr/VrRuntime.h"
 
 using namespace yr;
 using yr::test::LevelRun;
@@ -74,6 +75,31 @@ TEST(HudLayout, EveryPanelOfTheHudStaysInsideTheViewFrom4To3To21To9) {
             }
         }
         EXPECT_GT(checked, 100) << "the panels, faces and rows of the HUD";
+    }
+}
+
+// The desktop keeps the window's layout: only a narrower window than 16:9
+// pulls the HUD in, by the ratio of the shapes; no headset's fit is taken.
+TEST(HudLayout, TheDesktopLaysTheHudByTheWindowsShapeAlone) {
+    const struct {
+        int width, height;
+        float scale;
+    } screens[] = {{1280, 720, 1.0f}, {1920, 1080, 1.0f}, {2560, 1080, 1.0f}, {1680, 1050, 0.9f}, {1024, 768, 0.75f}};
+    for (const auto& screen : screens) {
+        SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height));
+        LevelRun run;
+        run.engine.screen().width = screen.width;
+        run.engine.screen().height = screen.height;
+        ASSERT_TRUE(run.load("SHOEMOUNTAIN_EASY"));
+        run.step(3);
+        EXPECT_FALSE(VrRuntime::of(run.engine).eyes().known);
+        GameObject* hud = run.find("HUD");
+        ASSERT_NE(hud, nullptr);
+        const Vector3 scale = hud->transform().localScale();
+        EXPECT_NEAR(scale.x, screen.scale, 1e-6f);
+        EXPECT_NEAR(scale.y, screen.scale, 1e-6f);
+        EXPECT_EQ(scale.z, 1.0f);
+        EXPECT_EQ(hud->transform().localPosition(), Vector3{});
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
+#include "platform/vr/EyeField.h"
 #include "platform/vr/HandState.h"
 
 namespace yr {
@@ -67,6 +68,9 @@ public:
     // The controls the game's instructions should name. A script stands in
     // for the headset's controller, so the default is the headset.
     virtual ControlsFamily family() const { return ControlsFamily::Headset; }
+    // The eyes of the headset it plays, once the headset has reported them;
+    // nothing known for every other backend.
+    virtual HeadsetEyes eyes() const { return {}; }
 };
 
 // --- Helpers the backends share ---------------------------------------------

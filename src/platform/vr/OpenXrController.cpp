@@ -101,6 +101,8 @@ void OpenXrController::readHand(int h, HandState& out, float dt) {
     lastVelocity_[h] = hand.velocity;
 }
 
+HeadsetEyes OpenXrController::eyes() const { return session_ ? session_->eyes() : HeadsetEyes{}; }
+
 void OpenXrController::sample(const SampleContext& ctx, ControllerFrame& out) {
     if (!session_) return fallBack(ctx, out);
     session_->beginFrame();

@@ -55,6 +55,8 @@ public:
         return session_ || !fallback_ ? ControlsFamily::Headset : fallback_->family();
     }
 
+    HeadsetEyes eyes() const override;
+
     // Still playing in the headset (not fallen back).
     bool inHeadset() const { return session_ != nullptr; }
     OpenXrSession* session() const { return session_.get(); }

@@ -531,6 +531,30 @@ void OpenXrSession::beginFrame() {
         }
         head_ = fromCentre(position, rotation);
     }
+    // The eyes from the head, for what is laid out at the head (the HUD).
+    {
+        XrViewLocateInfo locate{XR_TYPE_VIEW_LOCATE_INFO};
+        locate.viewConfigurationType = XR_VIEW_CONFIGURATION_TYPE_PRIMARY_STEREO;
+        locate.displayTime = I.frame.predictedDisplayTime;
+        locate.space = I.view;
+        XrViewState viewState{XR_TYPE_VIEW_STATE};
+        XrView views[2] = {{XR_TYPE_VIEW}, {XR_TYPE_VIEW}};
+        uint32_t n = 0;
+        if (XR_SUCCEEDED(xrLocateViews(I.session, &locate, &viewState, 2, &n, views)) && n == 2 &&
+            (viewState.viewStateFlags & XR_VIEW_STATE_ORIENTATION_VALID_BIT)) {
+            const bool placed = (viewState.viewStateFlags & XR_VIEW_STATE_POSITION_VALID_BIT) != 0;
+            for (int e = 0; e < 2; ++e) {
+                EyeField& f = eyes_.eye[e];
+                f.position = placed ? toGame(views[e].pose.position) : Vector3{};
+                f.rotation = toGame(views[e].pose.orientation);
+                f.tanLeft = std::tan(views[e].fov.angleLeft);
+                f.tanRight = std::tan(views[e].fov.angleRight);
+                f.tanDown = std::tan(views[e].fov.angleDown);
+                f.tanUp = std::tan(views[e].fov.angleUp);
+            }
+            eyes_.known = true;
+        }
+    }
 
     // The controls: only while the game has the input.
     for (Hand& h : hands_) h = Hand{};

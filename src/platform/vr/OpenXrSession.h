@@ -21,6 +21,7 @@
 
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector.h"
+#include "platform/vr/EyeField.h"
 #include "platform/vr/OpenXrBindings.h"
 
 namespace yr {
@@ -87,6 +88,9 @@ public:
     float frameInterval() const { return frameInterval_; }
 
     const Pose& head() const { return head_; }
+    // Each eye relative to the head, located with the head at the frame's
+    // start; the last ones the runtime gave are kept.
+    const HeadsetEyes& eyes() const { return eyes_; }
     const Hand& hand(int h) const { return hands_[h]; }  // 0 left, 1 right
 
     // The view's origin moves to the head's place and heading, at the next
@@ -125,6 +129,7 @@ private:
     bool shouldRender_ = false;
     float frameInterval_ = 0;
     Pose head_;
+    HeadsetEyes eyes_;
     Hand hands_[2];
     Pose centre_;               // the view's origin in LOCAL
     int recentres_ = 0;

@@ -88,6 +88,9 @@ public:
     bool levelsView() const { return levelled_; }
     // That space: where the head's origin is in the world.
     const TrackingSpace& trackingSpace() const { return tracking_; }
+    // The headset's eyes relative to the head, while one plays and has
+    // reported them (nothing known on a desktop).
+    HeadsetEyes eyes() const { return backend_ ? backend_->eyes() : HeadsetEyes{}; }
 
     // --- Comfort ---------------------------------------------------------------
     // The preference key the game keeps the comfort vignette setting under
