@@ -994,10 +994,14 @@ void GlRenderer::drawEyes(const DrawList& list, const std::vector<EyeTarget>& ey
     Color clear = list.lighting.sky ? list.lighting.skyHorizon : list.lighting.clearColor;
     for (const EyeTarget& eye : eyes) {
         if (!eye.texture || eye.width <= 0 || eye.height <= 0) continue;
+        // The samples' target first: making it leaves it bound, and the eye's
+        // own framebuffer must be the bound one while its attachments are set
+        // (else the depth taken off below is the samples' own, and the sky
+        // covers the whole world).
+        const bool multisampled = samples > 0 && I.eyeMsaa.ensure(eye.width, eye.height, samples, false, true,
+                                                                  eye.internalFormat ? eye.internalFormat : GL_RGBA8);
         glBindFramebuffer(GL_FRAMEBUFFER, I.eyeFbo);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, eye.texture, 0);
-        bool multisampled = samples > 0 && I.eyeMsaa.ensure(eye.width, eye.height, samples, false, true,
-                                                            eye.internalFormat ? eye.internalFormat : GL_RGBA8);
         if (!multisampled) {
             if (!I.eyeDepth) glGenRenderbuffers(1, &I.eyeDepth);
             if (I.eyeDepthWidth != eye.width || I.eyeDepthHeight != eye.height) {

@@ -7,6 +7,8 @@
 
 #include "support/XrFixture.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Lighting.h"
+#include "platform/render/gl/GlRenderSystem.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderAssets.h"
 #include "platform/vr/Comfort.h"
@@ -153,6 +155,37 @@ TEST(OpenXrSession, EachEyeSeesTheSceneFromItsOwnPlace) {
     ASSERT_GE(left, 0) << "the left eye shows no box";
     ASSERT_GE(right, 0) << "the right eye shows no box";
     EXPECT_GT(left - right, 3.0) << "left " << left << ", right " << right;
+}
+
+TEST(OpenXrSession, TheWorldStandsInFrontOfTheSkyInEachEyeWithOrWithoutMultisampling) {
+    // The sky is drawn behind whatever the depth buffer holds: an eye drawn
+    // with samples but without its depth showed the sky over the whole world.
+    for (int samples : {0, 2}) {
+        SCOPED_TRACE(samples);
+        XrGame game;
+        ASSERT_TRUE(game.inHeadset());
+        RigScene scene(game.engine);
+        scene.head->transform().setLocalEulerAngles({0, 0, 0});
+        scene.camera->antiAliasing = samples;
+        auto& sky = game.engine.createObject("Environment").addComponent<SceneEnvironment>();
+        sky.sky = true;
+        sky.fog = false;
+        GameObject& box = *game.engine.find("Box");
+        box.transform().setLocalScale({3, 3, 1});
+        auto& material = *(box.getComponent<MeshRenderer>()->sharedMaterial = std::make_shared<Material>());
+        material.color = Color::red();
+        material.lit = false;
+        xrtest::keepPictures(true);
+        game.step(2);
+        ASSERT_EQ(game.engine.system<GlRenderSystem>()->stats().samples, samples);
+        const auto& views = xrtest::frames().back().views;
+        ASSERT_EQ(views.size(), 2u);
+        for (const xrtest::SubmittedView& v : views) {
+            const uint8_t* p = &v.rgba[(size_t(v.height / 2) * size_t(v.width) + size_t(v.width / 2)) * 4];
+            EXPECT_GT(p[0], 200) << "the box's red, not the sky";
+            EXPECT_LT(p[2], 60) << "the box's red, not the sky";
+        }
+    }
 }
 
 TEST(OpenXrSession, TheScreenOverlayIsDrawnInTheMiddleOfEachEye) {
