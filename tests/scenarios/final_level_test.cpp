@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "LevelRace.h"
+#include "RaceWorthRacing.h"
 #include "LevelRun.h"
 #include "game/LevelCatalogue.h"
 #include "narrator/CatTalk.h"
@@ -39,19 +40,7 @@ TEST(FinalLevel, OverTenSeedsTheLoopTakesEveryCrystalAndEveryRaceIsContested) {
         const RaceRecord rec = yr::test::raceToResults(finalScene(), seed);
         SCOPED_TRACE(rec.line());
         std::printf("%s %s\n", finalScene().c_str(), rec.line().c_str());
-        EXPECT_GE(rec.crystals, 12);
-        ASSERT_TRUE(rec.loopClosed);
-        EXPECT_LT(rec.loopClosedAt, kTwoMinutes);
-        EXPECT_EQ(rec.crystalsCollected, rec.crystals);
-        ASSERT_TRUE(rec.resultsShown) << "the race never showed its results";
-        EXPECT_EQ(rec.competitors, 4);
-        ASSERT_EQ(rec.racers.size(), 5u);
-        EXPECT_GE(rec.raceSeconds, 30.0f);
-        for (const auto& r : rec.racers) {
-            EXPECT_GE(r.loopsRound, 0.5f) << r.character << " did not get half way round";
-            EXPECT_LE(r.longestStill, Kitten::kStuckSeconds + 1.0f)
-                << r.character << " stood at " << r.stillAt.x << ", " << r.stillAt.z;
-        }
+        ASSERT_NO_FATAL_FAILURE(yr::test::expectRaceWorthRacing(rec));
         (rec.playerPlace == 1 ? wins : losses)++;
     }
     EXPECT_GT(wins, 0) << "the player never wins";

@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "LevelRace.h"
+#include "RaceWorthRacing.h"
 #include "LevelRun.h"
 #include "app/SceneLines.h"
 #include "game/LevelCatalogue.h"
@@ -78,21 +79,7 @@ TEST_P(WorldRaces, OverTenSeedsTheLoopTakesEveryCrystalAndEveryRaceIsContested) 
         const RaceRecord rec = yr::test::raceToResults(w.scene, seed);
         SCOPED_TRACE(rec.line());
         std::printf("%s %s\n", w.scene, rec.line().c_str());
-        EXPECT_GE(rec.crystals, 12);
-        ASSERT_TRUE(rec.loopClosed);
-        EXPECT_LT(rec.loopClosedAt, kTwoMinutes);
-        EXPECT_EQ(rec.crystalsCollected, rec.crystals);
-        ASSERT_TRUE(rec.resultsShown) << "the race never showed its results";
-        EXPECT_EQ(rec.competitors, 4);
-        ASSERT_EQ(rec.racers.size(), 5u);
-        EXPECT_GE(rec.raceSeconds, 30.0f);
-        for (const auto& r : rec.racers) {
-            EXPECT_GE(r.loopsRound, 0.5f) << r.character << " did not get half way round";
-            // The game puts a racer held while driving back after 5.5 s; a
-            // frame or a brake can stretch that a little, never by a second.
-            EXPECT_LE(r.longestStill, Kitten::kStuckSeconds + 1.0f)
-                << r.character << " stood at " << r.stillAt.x << ", " << r.stillAt.z;
-        }
+        ASSERT_NO_FATAL_FAILURE(yr::test::expectRaceWorthRacing(rec));
         // The yarn rolls through the golden burger on its way round.
         if (w.hard) {
             EXPECT_TRUE(rec.goldenBurgerStored);
